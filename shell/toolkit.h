@@ -1,0 +1,184 @@
+// The toolkit adapter: everything the game logic needs from a windowing
+// toolkit, as one small interface per kind of control plus the services.
+// The logic includes this header only; the Qt window and the in-memory test
+// toolkit both implement it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tivirim {
+
+using Handler = std::function<void()>;
+
+// A loaded picture. The logic only passes it on to a control; a null
+// pointer stands for "no picture".
+class Picture {
+public:
+    virtual ~Picture() = default;
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual std::string caption() const = 0;
+    // Raised once, before the window is first shown.
+    virtual void setLoadHandler(Handler handler) = 0;
+};
+
+class CommandButton {
+public:
+    virtual ~CommandButton() = default;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool visible() const = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual std::string caption() const = 0;
+    virtual void setPicture(PicturePtr picture) = 0;
+    virtual bool hasPicture() const = 0;
+    virtual void setClickHandler(Handler handler) = 0;
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual std::string caption() const = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool visible() const = 0;
+};
+
+// Setting the text raises Change inside the call, and only when the new
+// text differs from the old one. Typing raises Change as well.
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;
+    virtual void setChangeHandler(Handler handler) = 0;
+};
+
+// Min, Max, SmallChange and LargeChange are fixed when the window is built.
+// Change is raised once each time the value settles.
+class ScrollBar {
+public:
+    virtual ~ScrollBar() = default;
+    virtual std::int16_t value() const = 0;
+    virtual void setChangeHandler(Handler handler) = 0;
+};
+
+// Value 0 is clear, 1 is ticked. Click is raised after the player's click
+// has already changed the value.
+class CheckBox {
+public:
+    virtual ~CheckBox() = default;
+    virtual std::int16_t value() const = 0;
+    virtual void setClickHandler(Handler handler) = 0;
+};
+
+// The option buttons of the window form one group: selecting one clears
+// the others.
+class OptionButton {
+public:
+    virtual ~OptionButton() = default;
+    virtual bool value() const = 0;
+    virtual void setValue(bool selected) = 0;
+    virtual void setClickHandler(Handler handler) = 0;
+};
+
+// The interval is fixed when the window is built. No tick reaches the
+// handler while a message box or an input box is open.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool enabled() const = 0;
+    virtual void setTimerHandler(Handler handler) = 0;
+};
+
+// Left in twips from the client area's left edge.
+class Image {
+public:
+    virtual ~Image() = default;
+    virtual float left() const = 0;
+    virtual void setLeft(float left) = 0;
+};
+
+// Every control of the window, found by its name. An unknown name or a
+// name of another kind is a programming error and throws.
+class Controls {
+public:
+    virtual ~Controls() = default;
+    virtual Window& window() = 0;
+    virtual CommandButton& commandButton(std::string_view name) = 0;
+    virtual Label& label(std::string_view name) = 0;
+    virtual TextBox& textBox(std::string_view name) = 0;
+    virtual ScrollBar& scrollBar(std::string_view name) = 0;
+    virtual CheckBox& checkBox(std::string_view name) = 0;
+    virtual OptionButton& optionButton(std::string_view name) = 0;
+    virtual Timer& timer(std::string_view name) = 0;
+    virtual Image& image(std::string_view name) = 0;
+};
+
+// Modal dialogs; each returns when the player has closed it.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Style 48: the exclamation icon and one OK button.
+    virtual void messageBox(const std::string& text, std::int16_t style,
+                            const std::string& title) = 0;
+    // The typed text, or an empty text when the box was cancelled.
+    virtual std::string inputBox(const std::string& prompt,
+                                 const std::string& title) = 0;
+};
+
+class PictureLoader {
+public:
+    virtual ~PictureLoader() = default;
+    // A file name relative to the working directory. An empty name, a
+    // missing file or one that is not a readable picture gives no picture.
+    virtual PicturePtr loadPicture(const std::string& fileName) = 0;
+};
+
+// The local clock. Each call is a reading of its own.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::string minutesText() = 0;  // "nn": "00".."59"
+    virtual std::string secondsText() = 0;  // "ss": "00".."59"
+};
+
+class Program {
+public:
+    virtual ~Program() = default;
+    // Closes the window and ends the program; no further event is handled.
+    virtual void end() = 0;
+};
+
+// Text files in the working directory, in the Windows-1251 code page on
+// disk and UTF-8 in the logic.
+class TextFiles {
+public:
+    virtual ~TextFiles() = default;
+    // The file's text, or nothing when it cannot be opened or read.
+    virtual std::optional<std::string> readText(const std::string& fileName) = 0;
+    // Replaces the file whole, or leaves the old one as it was and returns
+    // false. Characters outside the code page are written as "?".
+    virtual bool replaceText(const std::string& fileName, const std::string& text) = 0;
+};
+
+// The services that the logic is given beside the controls.
+struct Services {
+    Dialogs& dialogs;
+    PictureLoader& pictures;
+    Clock& clock;
+    Program& program;
+    TextFiles& files;
+};
+
+}  // namespace tivirim
