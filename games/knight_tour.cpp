@@ -1,0 +1,77 @@
+// "Задача Эйлера": the knight's tour. The knight must reach all 64 squares
+// by knight moves, each once.
+#include <cstdlib>
+
+#include "grid/square_table.h"
+#include "shell/form1.h"
+
+namespace tivirim {
+
+namespace {
+constexpr std::int16_t tourSquares = 64;
+}  // namespace
+
+void Form1::cmdEiler_Click()
+{
+    cmdWhite.setVisible(false);
+    cmdBlack.setVisible(false);
+    Eiler2();
+}
+
+void Form1::Eiler2()
+{
+    txtPole.setText("Э");
+    VklBoard();
+    s_.distance = tourSquares;
+    lblDist.setCaption("ДИСТАНЦИЯ " + std::string("64"));
+    PlaceBanana();
+    s_.elapsedSeconds = 0;
+    txtTimer.setText(shownNumber(static_cast<double>(s_.elapsedSeconds)));
+    tmrMyTimer.setEnabled(true);
+    tmrMyTimer2.setEnabled(true);
+    PutRaceAtStart();
+    s_.stepCount = 0;
+    ClearBoard();
+    s_.tourMode = 1;
+    txtKod.setText(shownNumber(s_.stepCount));
+    // The start square counts as reached.
+    DrawSequence();
+    const Square* start = squareNamed(s_.targetSquare);
+    if (!start)
+        return;
+    s_.curCol = start->column;
+    s_.curRow = start->row;
+    squares_[start->cell]->setPicture(services_.pictures.loadPicture("Night.ico"));
+}
+
+void Form1::KnightMove()
+{
+    const int dc = std::abs(s_.newCol - s_.curCol);
+    const int dr = std::abs(s_.newRow - s_.curRow);
+    const bool knightStep = (dr == 2 && dc == 1) || (dc == 2 && dr == 1);
+    if (!knightStep || s_.tourBoard(s_.newCol, s_.newRow) != 0)
+        return;
+    PoleClear();
+    Night();
+    s_.tourBoard(s_.curCol, s_.curRow) = s_.stepCount;
+    s_.curCol = s_.newCol;
+    s_.curRow = s_.newRow;
+    s_.stepCount = static_cast<std::int16_t>(s_.stepCount + 1);
+    txtKod.setText(shownNumber(s_.stepCount));
+    imgdog.setLeft(imgdog.left() - 61);
+}
+
+void Form1::txtKod_Change()
+{
+    if (s_.tourMode == 1)
+        txtResult.setText(shownNumber(Score()));
+    if (textToNumber(txtKod.text()) == tourSquares && s_.tourMode == 1) {
+        tmrMyTimer.setEnabled(false);
+        tmrMyTimer2.setEnabled(false);
+        ShowMessage("Поздравляем! Вы победили!");
+        s_.targetSquare = "";
+        NewRecord();
+    }
+}
+
+}  // namespace tivirim

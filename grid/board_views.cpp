@@ -1,0 +1,66 @@
+// Turning the board, switching the coordinate labels, and showing or hiding
+// the whole board.
+#include "grid/square_table.h"
+#include "shell/form1.h"
+
+namespace tivirim {
+
+namespace {
+const char* const normalFiles = "    a   b   c  d   e   f   g   h";
+const char* const normalRanks = "8 7 6 5 4 3 2 1";
+const char* const rotatedFiles = "    h   g   f   e   d   c   b  a";
+const char* const rotatedRanks = "1 2 3 4 5 6 7 8";
+}  // namespace
+
+void Form1::chkRotate_Click()
+{
+    // Either way the labels come back on with "Вкл." selected.
+    if (chkRotate.value() == 0) {
+        lblVert.setVisible(true);
+        lblGor.setVisible(true);
+        optVkl.setValue(true);
+        optVykl.setValue(false);
+        lblVert.setCaption(normalRanks);
+        lblGor.setCaption(normalFiles);
+    }
+    if (chkRotate.value() == 1) {
+        lblVert.setVisible(true);
+        lblGor.setVisible(true);
+        optVkl.setValue(true);
+        optVykl.setValue(false);
+        lblVert.setCaption(rotatedRanks);
+        lblGor.setCaption(rotatedFiles);
+    }
+}
+
+void Form1::optVkl_Click()
+{
+    lblVert.setVisible(true);
+    lblGor.setVisible(true);
+}
+
+void Form1::optVykl_Click()
+{
+    lblVert.setVisible(false);
+    lblGor.setVisible(false);
+}
+
+void Form1::VklBoard()
+{
+    if (optVkl.value()) {
+        lblVert.setVisible(true);
+        lblGor.setVisible(true);
+    }
+    for (const Square& square : squareTable())
+        squares_[square.cell]->setVisible(true);
+}
+
+void Form1::VyklBoard()
+{
+    lblVert.setVisible(false);
+    lblGor.setVisible(false);
+    for (const Square& square : squareTable())
+        squares_[square.cell]->setVisible(false);
+}
+
+}  // namespace tivirim

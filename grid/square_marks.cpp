@@ -1,0 +1,64 @@
+// The marks on a square: nothing, a move number, or the knight.
+#include "grid/square_table.h"
+#include "shell/form1.h"
+
+namespace tivirim {
+
+namespace {
+const char* const knightPicture = "Night.ico";
+
+const Square* squareOf(std::int16_t column, std::int16_t row)
+{
+    return squareOfCode(static_cast<std::int16_t>(column * 10 + row));
+}
+}  // namespace
+
+void Form1::Clear()
+{
+    const Square* square = squareOf(s_.curCol, s_.curRow);
+    if (!square)
+        return;
+    s_.targetSquare = square->normalName;
+    CommandButton& button = *squares_[square->cell];
+    button.setPicture(nullptr);
+    button.setCaption("");
+}
+
+void Form1::PoleClear()
+{
+    const Square* square = squareOf(s_.curCol, s_.curRow);
+    if (!square)
+        return;
+    s_.targetSquare = square->normalName;
+    CommandButton& button = *squares_[square->cell];
+    button.setPicture(nullptr);
+    button.setCaption(shownNumber(s_.stepCount));
+}
+
+void Form1::Night()
+{
+    const Square* square = squareOf(s_.newCol, s_.newRow);
+    if (!square)
+        return;
+    s_.targetSquare = square->normalName;
+    // A missing or broken picture file leaves the square without a picture.
+    squares_[square->cell]->setPicture(services_.pictures.loadPicture(knightPicture));
+}
+
+}  // namespace tivirim
+
+namespace tivirim {
+
+// Blanks every square and its tour-board cell, column by column; leaves
+// curCol and curRow at 9 and targetSquare at "h8".
+void Form1::ClearBoard()
+{
+    for (s_.curCol = 1; s_.curCol <= 8; ++s_.curCol) {
+        for (s_.curRow = 1; s_.curRow <= 8; ++s_.curRow) {
+            s_.tourBoard(s_.curCol, s_.curRow) = 0;
+            Clear();
+        }
+    }
+}
+
+}  // namespace tivirim

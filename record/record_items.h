@@ -1,0 +1,25 @@
+// The one-line delimited form of the record files: a number item as its
+// digits, a text item between double quotes, the line ended by CR LF.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tivirim {
+
+// The first item of a file's text: after leading blanks, a quoted item up
+// to its closing quote, or else the text up to the first comma or the end
+// of the line. A text with no item at all (nothing but blanks and line
+// ends) has none.
+std::optional<std::string> readFirstItem(std::string_view text);
+
+// A line holding one number item: "1190\r\n".
+std::string numberItemLine(double value);
+
+// A line holding one text item: "\"Игрок\"\r\n". The form has no escape for
+// a double quote inside the text, so each one is written as "”", which
+// reads back whole.
+std::string textItemLine(std::string_view text);
+
+}  // namespace tivirim

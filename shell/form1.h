@@ -1,0 +1,124 @@
+// Form1, the window's logic: its event handlers and procedures, with the
+// game state record. It drives the controls only through the toolkit
+// adapter it is given.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "shell/game_state.h"
+#include "shell/numbers.h"
+#include "shell/toolkit.h"
+
+namespace tivirim {
+
+struct Square;
+
+class Form1 {
+public:
+    // Looks up every control and connects its events to the handlers below.
+    Form1(Controls& controls, const Services& services);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    GameState& state() { return s_; }
+    const GameState& state() const { return s_; }
+
+    // Window and exit.
+    void Form_Load();
+    void cmdExit_Click();
+    void GameOver();
+
+    // The 64 square buttons share one handler, run for the clicked square.
+    void cmdPole_Click(const Square& square);
+
+    // Board views.
+    void chkRotate_Click();
+    void optVkl_Click();
+    void optVykl_Click();
+    void VklBoard();
+    void VyklBoard();
+
+    // Square marks, on curCol/curRow (Clear, PoleClear) or newCol/newRow (Night).
+    void Clear();
+    void PoleClear();
+    void Night();
+
+    // Random squares: the draw, then stepCount + 1, then the map.
+    void Draw();
+    void DrawSequence();
+
+    // Race strip, timers, level and distance, score.
+    void tmrMyTimer_Timer();
+    void tmrMyTimer2_Timer();
+    void hsbLavel_Change();
+    void hsbDist_Change();
+    void txtResult_Change();
+    void RaceReset();
+
+    // Click-the-square game.
+    void cmdStart_Click();
+    void Generation();
+    void QuizAnswer(const std::string& answeredName);
+
+    // White-black game.
+    void cmdBlackWhite_Click();
+    void cmdWhite_Click();
+    void cmdBlack_Click();
+    void Generanion();
+
+    // Knight's tour.
+    void cmdEiler_Click();
+    void Eiler2();
+    void KnightMove();
+    void txtKod_Change();
+
+    // Record store.
+    void LoadRecord();
+    void NewRecord();
+    std::string RecordCaption() const;
+
+private:
+    void ShowMessage(const std::string& text);
+    void ClearBoard();
+    void PlaceBanana();
+    void PutRaceAtStart();
+    double Score() const;
+    void StartQuiz(bool whiteBlack);
+    void NextQuizTarget(float dogStep);
+    void AnswerColour(bool dark);
+    void WinQuiz();
+    bool WriteRecordFile(const std::string& fileName, const std::string& line);
+
+    GameState s_;
+    Services services_;
+
+    Window& form_;
+    std::array<CommandButton*, 64> squares_{};
+    CommandButton& cmdStart;
+    CommandButton& cmdEiler;
+    CommandButton& cmdBlackWhite;
+    CommandButton& cmdBlack;
+    CommandButton& cmdWhite;
+    CommandButton& cmdExit;
+    Label& lblGor;
+    Label& lblVert;
+    Label& lblLavel;
+    Label& lblDist;
+    TextBox& txtPole;
+    TextBox& txtResult;
+    TextBox& txtKod;
+    TextBox& txtTimer;
+    ScrollBar& hsbLavel;
+    ScrollBar& hsbDist;
+    CheckBox& chkRotate;
+    OptionButton& optVkl;
+    OptionButton& optVykl;
+    Timer& tmrMyTimer;
+    Timer& tmrMyTimer2;
+    Image& imgbanan;
+    Image& imgdog;
+    Image& imgakula;
+};
+
+}  // namespace tivirim
