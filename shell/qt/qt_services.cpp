@@ -1,0 +1,185 @@
+#include "shell/qt/qt_services.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTime>
+#include <QWidget>
+
+#include "shell/qt/qt_toolkit.h"
+
+namespace tivirim::qt {
+
+namespace {
+
+const char* const codePage = "windows-1251";
+
+QMessageBox::Icon iconOf(std::int16_t style)
+{
+    switch (style & 0x70) {
+    case 16:
+        return QMessageBox::Critical;
+    case 32:
+        return QMessageBox::Question;
+    case 48:
+        return QMessageBox::Warning;
+    case 64:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Only a regular file is read: a folder holds no text, and a pipe or a
+// device could keep the reader waiting or never end.
+bool isRegularFile(const std::string& fileName)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileName, error);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+void QtDialogs::messageBox(const std::string& text, std::int16_t style, const std::string& title)
+{
+    if (form_.ended())
+        return;
+    EventGate::DialogScope open(form_.gate());
+    QMessageBox box(iconOf(style), QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok, form_.widget());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title)
+{
+    if (form_.ended())
+        return {};
+    EventGate::DialogScope open(form_.gate());
+    QInputDialog dialog(form_.widget());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextValue(QString());
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue().toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Pictures, clock, program
+
+PicturePtr QtPictureLoader::loadPicture(const std::string& fileName)
+{
+    if (fileName.empty())
+        return nullptr;
+    if (!isRegularFile(fileName))
+        return nullptr;
+    return QtPicture::read(QString::fromStdString(fileName));
+}
+
+std::string QtClock::minutesText()
+{
+    return twoDigits(QTime::currentTime().minute()).toStdString();
+}
+
+std::string QtClock::secondsText()
+{
+    return twoDigits(QTime::currentTime().second()).toStdString();
+}
+
+void QtProgram::end()
+{
+    form_.end();
+}
+
+// ---------------------------------------------------------------------------
+// Text files
+
+std::optional<std::string> QtTextFiles::readText(const std::string& fileName)
+{
+    if (fileName.empty() || !isRegularFile(fileName))
+        return std::nullopt;
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes;
+    while (bytes.size() < static_cast<qsizetype>(maxBytes)) {
+        const QByteArray part = file.read(static_cast<qint64>(maxBytes) - bytes.size());
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringDecoder decoder(codePage);
+    const QString text = decoder.decode(bytes);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return text.toStdString();
+}
+
+QByteArray QtTextFiles::encode(const QString& text)
+{
+    QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        // One character: a single unit, or a surrogate pair.
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            length = 2;
+        const QStringView character = QStringView(text).mid(i, length);
+        i += length;
+        if (character.front().unicode() < 0x80) {
+            bytes += static_cast<char>(character.front().unicode());
+            continue;
+        }
+        // The encoder marks a character it cannot write with the control
+        // byte 0x1A, which no letter of the code page uses.
+        const QByteArray one = encoder.encode(character);
+        if (encoder.hasError() || one.size() != 1 || one.front() == '\x1a') {
+            encoder.resetState();
+            bytes += '?';
+        } else {
+            bytes += one;
+        }
+    }
+    return bytes;
+}
+
+bool QtTextFiles::replaceText(const std::string& fileName, const std::string& text)
+{
+    if (fileName.empty())
+        return false;
+    const QByteArray bytes = encode(QString::fromStdString(text));
+    QSaveFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Until commit the old file stays as it was; a file not committed is
+    // thrown away.
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+}  // namespace tivirim::qt

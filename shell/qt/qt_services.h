@@ -1,0 +1,65 @@
+// The services the Qt window gives the logic: dialogs, pictures from files,
+// the clock, the end of the program and the record files.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <QByteArray>
+#include <QString>
+
+#include "shell/toolkit.h"
+
+namespace tivirim::qt {
+
+class QtForm;
+
+// Modal dialogs over the window. While one is open the window's timers do
+// not tick; after the program has ended none opens.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QtForm& form) : form_(form) {}
+    void messageBox(const std::string& text, std::int16_t style, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title) override;
+
+private:
+    QtForm& form_;
+};
+
+// Pictures from files in the working directory.
+class QtPictureLoader : public PictureLoader {
+public:
+    PicturePtr loadPicture(const std::string& fileName) override;
+};
+
+class QtClock : public Clock {
+public:
+    std::string minutesText() override;
+    std::string secondsText() override;
+};
+
+class QtProgram : public Program {
+public:
+    explicit QtProgram(QtForm& form) : form_(form) {}
+    void end() override;
+
+private:
+    QtForm& form_;
+};
+
+// Text files in Windows-1251 on disk.
+class QtTextFiles : public TextFiles {
+public:
+    // No record file is anywhere near this long; reading stops there.
+    static constexpr std::size_t maxBytes = 1024 * 1024;
+
+    std::optional<std::string> readText(const std::string& fileName) override;
+    bool replaceText(const std::string& fileName, const std::string& text) override;
+
+    // UTF-8 text to Windows-1251 bytes, "?" for each character outside
+    // the code page.
+    static QByteArray encode(const QString& text);
+};
+
+}  // namespace tivirim::qt
