@@ -1,0 +1,439 @@
+// The services of the Qt window: dialogs, pictures, clock, the end of the
+// program and the record files, run on the offscreen platform.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+
+#include "shell/qt/qt_services.h"
+#include "shell/qt/qt_toolkit.h"
+#include "tests/qt/qt_test_support.h"
+
+using tivirim::qt::QtForm;
+using tivirim::qt::testing::part;
+using tivirim::qt::testing::whenModalOpens;
+
+class QtServicesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QtForm> form;
+    std::unique_ptr<tivirim::qt::QtDialogs> dialogs;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString startFolder;
+
+    // Makes the temporary folder the working directory.
+    void workInFolder()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        startFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder->path()));
+    }
+
+    static void writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray bytesOf(const QString& name)
+    {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            return "(unreadable)";
+        return file.readAll();
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<QtForm>();
+        dialogs = std::make_unique<tivirim::qt::QtDialogs>(*form);
+        form->widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form->widget()));
+    }
+
+    void cleanup()
+    {
+        if (!startFolder.isEmpty())
+            QDir::setCurrent(startFolder);
+        startFolder.clear();
+        folder.reset();
+        dialogs.reset();
+        form.reset();
+    }
+
+    // Style 48 shows a modal box over the window with the warning
+    // (exclamation) icon and one OK button.
+    void messageBoxStyle48IsAWarningWithOneOk()
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QAbstractButton*> buttons;
+        QMessageBox::StandardButton only = QMessageBox::NoButton;
+        QString title;
+        QString text;
+        QWidget* parent = nullptr;
+        bool modal = false;
+        whenModalOpens(form->widget(), [&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box != nullptr);
+            icon = box->icon();
+            buttons = box->buttons();
+            only = box->standardButton(buttons.value(0));
+            title = box->windowTitle();
+            text = box->text();
+            parent = box->parentWidget();
+            modal = box->isModal();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs->messageBox("Не получилось! Попробуем ещё раз!", 48, "Сообщение");
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(only, QMessageBox::Ok);
+        QCOMPARE(title, QStringLiteral("Сообщение"));
+        QCOMPARE(text, QStringLiteral("Не получилось! Попробуем ещё раз!"));
+        QCOMPARE(parent, form->widget());
+        QVERIFY(modal);
+    }
+
+    // The input box shows its prompt and title and gives back the typed
+    // text, or an empty text when it is cancelled.
+    void inputBoxGivesTheTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("typed and accepted") << "Vasya" << true << "Vasya";
+        QTest::newRow("Cyrillic name") << "Игрок" << true << "Игрок";
+        QTest::newRow("nothing typed") << "" << true << "";
+        QTest::newRow("typed and cancelled") << "Vasya" << false << "";
+    }
+    void inputBoxGivesTheTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, answer);
+        QString prompt;
+        QString title;
+        QString offered = "(none)";
+        whenModalOpens(form->widget(), [&](QWidget* dialog) {
+            auto* input = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(input != nullptr);
+            prompt = input->labelText();
+            title = input->windowTitle();
+            auto* edit = input->findChild<QLineEdit*>();
+            QVERIFY(edit != nullptr);
+            offered = edit->text();
+            tivirim::qt::testing::typeText(edit, typed);
+            if (accepted)
+                input->accept();
+            else
+                input->reject();
+        });
+        const std::string result
+            = dialogs->inputBox("Новый король игры, введите Ваше имя", "Ура новому королю игры!!!");
+        QCOMPARE(QString::fromStdString(result), answer);
+        QCOMPARE(prompt, QStringLiteral("Новый король игры, введите Ваше имя"));
+        QCOMPARE(title, QStringLiteral("Ура новому королю игры!!!"));
+        QCOMPARE(offered, QString());
+    }
+
+    // No timer tick reaches the logic while a dialog is open, whether the
+    // logic opened it from a click or from another timer's tick, and the
+    // ticks that fell in that time are dropped, not delivered afterwards.
+    void timersAreSilentWhileADialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("fromTick");
+        QTest::addColumn<bool>("inputBox");
+        QTest::newRow("message box") << false << false;
+        QTest::newRow("input box") << false << true;
+        QTest::newRow("message box from a tick") << true << false;
+    }
+    void timersAreSilentWhileADialogIsOpen()
+    {
+        QFETCH(bool, fromTick);
+        QFETCH(bool, inputBox);
+        int ticks = 0;
+        form->timer("tmrMyTimer2").setTimerHandler([&] { ++ticks; });
+        // A plain timer of the same interval shows that time did pass.
+        QTimer witness;
+        witness.setInterval(part<QTimer>(*form, "tmrMyTimer2")->interval());
+        int witnessed = 0;
+        QObject::connect(&witness, &QTimer::timeout, &witness, [&] { ++witnessed; });
+
+        int before = -1;
+        int after = -1;
+        int afterEvents = -1;
+        auto openDialog = [&] {
+            before = ticks;
+            witness.start();
+            whenModalOpens(form->widget(), [&](QWidget* dialog) {
+                auto* closer = new QTimer(dialog);
+                QObject::connect(closer, &QTimer::timeout, dialog, [&witnessed, dialog] {
+                    if (witnessed >= 3)
+                        qobject_cast<QDialog*>(dialog)->accept();
+                });
+                closer->start(5);
+            });
+            if (inputBox)
+                dialogs->inputBox("Имя", "Рекорд");
+            else
+                dialogs->messageBox("Время вышло", 48, "Сообщение");
+            after = ticks;
+            witness.stop();
+            QCoreApplication::processEvents();
+            afterEvents = ticks;
+        };
+
+        form->timer("tmrMyTimer2").setEnabled(true);
+        if (fromTick) {
+            form->timer("tmrMyTimer").setTimerHandler([&] {
+                if (before < 0)
+                    openDialog();
+            });
+            form->timer("tmrMyTimer").setEnabled(true);
+            QTRY_VERIFY(after >= 0);
+            form->timer("tmrMyTimer").setEnabled(false);
+        } else {
+            openDialog();
+        }
+        QVERIFY(witnessed >= 3);
+        QCOMPARE(after, before);
+        // At most one tick may fall due at once; the dropped ones never come.
+        QVERIFY(afterEvents <= before + 1);
+        // Afterwards the timer ticks again.
+        QTRY_VERIFY(ticks > afterEvents);
+    }
+
+    // Ending the program, by the logic or by the window's close button,
+    // quits the event loop, hides the window and stops every timer; no event
+    // reaches a handler afterwards.
+    void endStopsEverything_data()
+    {
+        QTest::addColumn<bool>("closeButton");
+        QTest::newRow("Program::end") << false;
+        QTest::newRow("close button") << true;
+    }
+    void endStopsEverything()
+    {
+        QFETCH(bool, closeButton);
+        tivirim::qt::QtProgram program(*form);
+        int handled = 0;
+        auto count = [&] { ++handled; };
+        form->commandButton("cmdStart").setClickHandler(count);
+        form->textBox("txtPole").setChangeHandler(count);
+        form->scrollBar("hsbLavel").setChangeHandler(count);
+        form->checkBox("chkRotate").setClickHandler(count);
+        form->optionButton("optVykl").setClickHandler(count);
+        form->timer("tmrMyTimer").setTimerHandler(count);
+        form->timer("tmrMyTimer2").setTimerHandler(count);
+        form->timer("tmrMyTimer").setEnabled(true);
+        form->timer("tmrMyTimer2").setEnabled(true);
+
+        QTimer::singleShot(0, form->widget(), [&] {
+            if (closeButton)
+                form->widget()->close();
+            else
+                program.end();
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+
+        QVERIFY(form->ended());
+        QVERIFY(!form->widget()->isVisible());
+        QVERIFY(!part<QTimer>(*form, "tmrMyTimer")->isActive());
+        QVERIFY(!part<QTimer>(*form, "tmrMyTimer2")->isActive());
+        form->timer("tmrMyTimer2").setEnabled(true);
+        QVERIFY(!form->timer("tmrMyTimer2").enabled());
+
+        part<QPushButton>(*form, "cmdStart")->click();
+        form->textBox("txtPole").setText("e4");
+        part<QScrollBar>(*form, "hsbLavel")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        part<QAbstractButton>(*form, "chkRotate")->click();
+        part<QAbstractButton>(*form, "optVykl")->click();
+        bool opened = false;
+        whenModalOpens(form->widget(), [&](QWidget* dialog) {
+            opened = true;
+            dialog->close();
+        });
+        dialogs->messageBox("Выход", 48, "Сообщение");
+        QVERIFY(!opened);
+        QCOMPARE(handled, 0);
+    }
+
+    // Pictures load from the working directory; an empty name, a missing
+    // file, a folder or a file that is no picture give none.
+    void pictureLoaderGivesNoneForNonPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("the knight") << "Night.ico" << true;
+        QTest::newRow("empty name") << "" << false;
+        QTest::newRow("missing file") << "Missing.ico" << false;
+        QTest::newRow("text named .ico") << "Text.ico" << false;
+        QTest::newRow("text file") << "notes.txt" << false;
+        QTest::newRow("folder") << "pictures" << false;
+    }
+    void pictureLoaderGivesNoneForNonPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, loaded);
+        workInFolder();
+        QVERIFY(QFile::copy(QStringLiteral(TIVIRIM_ASSETS "/Night.ico"), "Night.ico"));
+        writeBytes("Text.ico", "not a picture\r\n");
+        writeBytes("notes.txt", "0\r\n");
+        QVERIFY(QDir().mkdir("pictures"));
+
+        tivirim::qt::QtPictureLoader loader;
+        const tivirim::PicturePtr picture = loader.loadPicture(name.toStdString());
+        QCOMPARE(picture != nullptr, loaded);
+        if (loaded) {
+            const auto* shown = dynamic_cast<const tivirim::qt::QtPicture*>(picture.get());
+            QVERIFY(shown != nullptr);
+            QVERIFY(!shown->icon().isNull());
+            QVERIFY(shown->pixmap().hasAlphaChannel());
+            // It shows on a square.
+            form->commandButton("cmd45").setPicture(picture);
+            QVERIFY(!part<QPushButton>(*form, "cmd45")->icon().isNull());
+        }
+    }
+
+    // The clock gives the minutes and the seconds of the local time, two
+    // digits each.
+    void clockGivesTwoDigitReadings()
+    {
+        tivirim::qt::QtClock clock;
+        const int before = QTime::currentTime().minute();
+        const QString minutes = QString::fromStdString(clock.minutesText());
+        const QString seconds = QString::fromStdString(clock.secondsText());
+        const int after = QTime::currentTime().minute();
+        const QRegularExpression twoDigits("^[0-5][0-9]$");
+        QVERIFY(twoDigits.match(minutes).hasMatch());
+        QVERIFY(twoDigits.match(seconds).hasMatch());
+        QVERIFY(minutes.toInt() == before || minutes.toInt() == after);
+    }
+
+    // Texts are written in Windows-1251, one "?" for each character outside
+    // the code page, and read back the same.
+    void textFilesUseWindows1251_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("quoted name line")
+            << "\"НЕИЗВЕСТНЫЙ\"\r\n"
+            << QByteArray::fromHex("22CDC5C8C7C2C5D1D2CDDBC9220D0A") << "\"НЕИЗВЕСТНЫЙ\"\r\n";
+        QTest::newRow("name") << "Игрок" << QByteArray::fromHex("C8E3F0EEEA") << "Игрок";
+        QTest::newRow("score line") << " 120\r\n" << QByteArray(" 120\r\n") << " 120\r\n";
+        QTest::newRow("Yo and number sign") << "Ёё№" << QByteArray::fromHex("A8B8B9") << "Ёё№";
+        QTest::newRow("emoji is one character") << "a\U0001F600b" << QByteArray("a?b") << "a?b";
+        QTest::newRow("Chinese letter") << "中" << QByteArray("?") << "?";
+        QTest::newRow("several outside") << "Я中\U0001F34Cz" << QByteArray::fromHex("DF3F3F7A")
+                                         << "Я??z";
+        QTest::newRow("empty") << "" << QByteArray() << "";
+    }
+    void textFilesUseWindows1251()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, readBack);
+        workInFolder();
+        tivirim::qt::QtTextFiles files;
+        QVERIFY(files.replaceText("name.dat", text.toStdString()));
+        QCOMPARE(bytesOf("name.dat"), bytes);
+        QCOMPARE(files.readText("name.dat"), std::optional<std::string>(readBack.toStdString()));
+    }
+
+    // Replacing a file leaves the new text only, nothing of a longer old one
+    // and no stray file beside it.
+    void replaceLeavesOnlyTheNewText()
+    {
+        workInFolder();
+        writeBytes("record.dat", " 1234567890\r\n");
+        tivirim::qt::QtTextFiles files;
+        QVERIFY(files.replaceText("record.dat", " 5\r\n"));
+        QCOMPARE(bytesOf("record.dat"), QByteArray(" 5\r\n"));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"record.dat"});
+    }
+
+    // When the file cannot be written, replacing fails and what was there
+    // stays as it was.
+    void replaceFailsAndKeepsWhatWasThere_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent is a file") << "plain.txt/record.dat";
+        QTest::newRow("parent is missing") << "missing/record.dat";
+        QTest::newRow("name is a folder") << "folder";
+        QTest::newRow("empty name") << "";
+    }
+    void replaceFailsAndKeepsWhatWasThere()
+    {
+        QFETCH(QString, name);
+        workInFolder();
+        writeBytes("plain.txt", "old\r\n");
+        QVERIFY(QDir().mkdir("folder"));
+        writeBytes("folder/inside.dat", "kept\r\n");
+        tivirim::qt::QtTextFiles files;
+        QVERIFY(!files.replaceText(name.toStdString(), "\"Игрок\"\r\n"));
+        QCOMPARE(bytesOf("plain.txt"), QByteArray("old\r\n"));
+        QCOMPARE(bytesOf("folder/inside.dat"), QByteArray("kept\r\n"));
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"folder", "plain.txt"}));
+    }
+
+    // Anything but a readable regular file gives nothing, at once: a pipe
+    // or a device is not waited on.
+    void readGivesNothingForNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "record.dat";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("empty name") << "";
+        QTest::newRow("pipe without writer") << "pipe.dat";
+        QTest::newRow("endless device") << "/dev/zero";
+        QTest::newRow("link to an endless device") << "zero.dat";
+    }
+    void readGivesNothingForNoFile()
+    {
+        QFETCH(QString, name);
+        workInFolder();
+        QVERIFY(QDir().mkdir("folder"));
+        QCOMPARE(::mkfifo("pipe.dat", 0644), 0);
+        QVERIFY(QFile::link("/dev/zero", "zero.dat"));
+        tivirim::qt::QtTextFiles files;
+        QVERIFY(!files.readText(name.toStdString()).has_value());
+    }
+
+    // Reading stops at 1 MiB: a longer file gives its first 1 MiB.
+    void readingIsBounded()
+    {
+        workInFolder();
+        constexpr std::size_t limit = tivirim::qt::QtTextFiles::maxBytes;
+        QCOMPARE(limit, std::size_t(1024 * 1024));
+        writeBytes("long.dat", QByteArray(int(limit) + 4096, 'A'));
+        tivirim::qt::QtTextFiles files;
+        const auto text = files.readText("long.dat");
+        QVERIFY(text.has_value());
+        QCOMPARE(text->size(), limit);
+        QCOMPARE(text->find_first_not_of('A'), std::string::npos);
+    }
+};
+
+QTEST_MAIN(QtServicesTest)
+#include "qt_services_test.moc"
