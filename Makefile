@@ -1,0 +1,44 @@
+# make run   installs what is missing, builds and starts the game
+# make test  the same set-up, then the whole test suite
+
+BUILD    ?= build
+RUNDIR   ?= run
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES := cmake make g++ libgtest-dev qt6-base-dev qt6-base-dev-tools \
+            qt6-qpa-plugins xvfb xauth fonts-liberation fonts-dejavu-core
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+# Installs only the Debian packages that are not there yet.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The game keeps its record files in a working directory of its own.
+run: build
+	mkdir -p $(RUNDIR)
+	[ -f $(RUNDIR)/Night.ico ] || cp assets/Night.ico $(RUNDIR)/Night.ico
+	cd $(RUNDIR) && ../$(BUILD)/tivirim
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

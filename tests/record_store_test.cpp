@@ -1,0 +1,195 @@
+// The record store on the real record files: Windows-1251 bytes on disk,
+// in a temporary working directory.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <unistd.h>
+
+#include "shell/form1.h"
+#include "shell/qt/qt_services.h"
+#include "tests/fake_toolkit.h"
+
+namespace tivirim::testing {
+namespace {
+
+const QByteArray defaultScore("0\r\n");
+const QByteArray defaultName("\"\xCD\xC5\xC8\xC7\xC2\xC5\xD1\xD2\xCD\xDB\xC9\"\r\n");  // "НЕИЗВЕСТНЫЙ"
+
+class RecordStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        char* cwd = getcwd(nullptr, 0);
+        previous = cwd;
+        free(cwd);
+        ASSERT_EQ(chdir(dir.path().toLocal8Bit().constData()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(previous.c_str()), 0); }
+
+    // A start of the program: a new window whose Load reads the files.
+    Form1& start()
+    {
+        tk = std::make_unique<FakeToolkit>();
+        form = std::make_unique<Form1>(*tk, tk->services(files));
+        tk->load();
+        return *form;
+    }
+    // A won game with the given score text in the score box.
+    void win(const std::string& score, std::optional<std::string> name)
+    {
+        tk->answers.push_back(std::move(name));
+        tk->text("txtResult").text_ = score;
+        form->NewRecord();
+    }
+    static void put(const char* name, const QByteArray& bytes)
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray bytes(const char* name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    std::string caption() { return tk->form().caption(); }
+
+    QTemporaryDir dir;
+    std::string previous;
+    qt::QtTextFiles files;
+    std::unique_ptr<FakeToolkit> tk;
+    std::unique_ptr<Form1> form;
+};
+
+// A first start makes both default files byte for byte and keeps the design
+// caption; the next start shows the record caption.
+TEST_F(RecordStoreTest, FirstStartMakesTheDefaultFiles)
+{
+    Form1& first = start();
+    EXPECT_EQ(bytes("record.dat"), defaultScore);
+    EXPECT_EQ(bytes("name.dat"), defaultName);
+    EXPECT_EQ(caption(), "Тивирим");
+    EXPECT_EQ(first.state().recordScore, "0");
+    EXPECT_EQ(first.state().recordName, "");
+    EXPECT_EQ(first.state().fileNo, 1);
+
+    start();
+    EXPECT_EQ(caption(), "Тивирим. Король игры НЕИЗВЕСТНЫЙ-0 очков");
+}
+
+// Files that cannot be read as a record are made afresh; when only the name
+// file fails, the score file is kept and only the name file is made again.
+TEST_F(RecordStoreTest, StartUpWithBrokenFiles)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> score, name;
+        QByteArray scoreAfter, nameAfter;
+        const char* recordScore;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"empty score file", QByteArray(), defaultName, defaultScore, defaultName, "0", "Тивирим"},
+        {"score file of a line end", QByteArray("\r\n"), defaultName, defaultScore, defaultName, "0", "Тивирим"},
+        {"no name file", QByteArray("1190\r\n"), std::nullopt, "1190\r\n", defaultName, "1190", "Тивирим"},
+        {"empty name file", QByteArray("1190\r\n"), QByteArray(), "1190\r\n", defaultName, "1190", "Тивирим"},
+        {"no files", std::nullopt, std::nullopt, defaultScore, defaultName, "0", "Тивирим"},
+        {"a word for the score", QByteArray("word\r\n"), QByteArray("\"\xC8\xE3\xF0\xEE\xEA\"\r\n"),
+         "word\r\n", "\"\xC8\xE3\xF0\xEE\xEA\"\r\n", "word", "Тивирим. Король игры Игрок-word очков"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove("record.dat");
+        QFile::remove("name.dat");
+        if (c.score)
+            put("record.dat", *c.score);
+        if (c.name)
+            put("name.dat", *c.name);
+        Form1& f = start();
+        EXPECT_EQ(bytes("record.dat"), c.scoreAfter) << c.what;
+        EXPECT_EQ(bytes("name.dat"), c.nameAfter) << c.what;
+        EXPECT_EQ(f.state().recordScore, c.recordScore) << c.what;
+        EXPECT_EQ(caption(), c.caption) << c.what;
+    }
+}
+
+// A higher score writes the digits alone and the typed name; the caption
+// shows the score as the score box did, and after the next start as read.
+TEST_F(RecordStoreTest, NewRecordWritesBothFiles)
+{
+    start();
+    bool scoreWrittenBeforeTheName = false;
+    tk->whileDialogOpen = [&] { scoreWrittenBeforeTheName = bytes("record.dat") == "1190\r\n"; };
+    win(" 1190", "Игрок");
+    EXPECT_TRUE(scoreWrittenBeforeTheName);
+    EXPECT_EQ(bytes("record.dat"), "1190\r\n");
+    EXPECT_EQ(bytes("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");
+    EXPECT_EQ(caption(), "Тивирим. Король игры Игрок- 1190 очков");
+    EXPECT_TRUE(tk->messages.empty());
+
+    start();
+    EXPECT_EQ(caption(), "Тивирим. Король игры Игрок-1190 очков");
+
+    // An equal score asks nothing and writes nothing.
+    win(" 1190", "Другой");
+    EXPECT_TRUE(tk->questions.empty());
+    EXPECT_EQ(bytes("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");
+}
+
+// Names are stored so that they read back whole: a cancelled box gives an
+// empty name, commas stay inside the quotes, each double quote becomes "”",
+// and each character outside the code page becomes "?".
+TEST_F(RecordStoreTest, NamesReadBackWhole)
+{
+    const struct {
+        std::optional<std::string> typed;
+        QByteArray stored;
+        const char* readBack;
+    } cases[] = {
+        {std::nullopt, "\"\"\r\n", ""},
+        {"Петя, Вася", "\"\xCF\xE5\xF2\xFF, \xC2\xE0\xF1\xFF\"\r\n", "Петя, Вася"},
+        {"Саша \"Конь\"", "\"\xD1\xE0\xF8\xE0 \x94\xCA\xEE\xED\xFC\x94\"\r\n", "Саша ”Конь”"},
+        {"Ли 李 🐴!", "\"\xCB\xE8 ? ?!\"\r\n", "Ли ? ?!"},
+    };
+    int score = 10;
+    for (const auto& c : cases) {
+        start();
+        win(shownNumber(score += 10), c.typed);
+        EXPECT_EQ(bytes("name.dat"), c.stored) << c.readBack;
+        EXPECT_EQ(start().state().recordName, c.readBack);
+    }
+}
+
+// When the score file cannot be written the game goes on: the name is
+// asked, the caption set, the player told, and the name file left alone.
+TEST_F(RecordStoreTest, UnwritableRecordFiles)
+{
+    start();
+    QFile::remove("record.dat");
+    ASSERT_TRUE(QDir().mkdir("record.dat"));  // not even root can replace a folder by a file
+    win(" 500", "Игрок");
+    ASSERT_EQ(tk->questions.size(), 1u);
+    EXPECT_EQ(caption(), "Тивирим. Король игры Игрок- 500 очков");
+    ASSERT_EQ(tk->messages.size(), 1u);
+    EXPECT_EQ(tk->messages[0].style, 48);
+    EXPECT_EQ(tk->messages[0].title, "Сообщение");
+    EXPECT_EQ(bytes("name.dat"), defaultName);
+    EXPECT_EQ(form->state().recordScore, " 500");
+
+    // The name file alone failing is told as well; the score is on disk.
+    ASSERT_TRUE(QDir().rmdir("record.dat"));
+    QFile::remove("name.dat");
+    ASSERT_TRUE(QDir().mkdir("name.dat"));
+    win(" 600", "Маша");
+    EXPECT_EQ(bytes("record.dat"), "600\r\n");
+    EXPECT_EQ(tk->messages.size(), 2u);
+    EXPECT_EQ(caption(), "Тивирим. Король игры Маша- 600 очков");
+}
+
+}  // namespace
+}  // namespace tivirim::testing

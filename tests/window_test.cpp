@@ -1,0 +1,214 @@
+// The real window, offscreen: whole games played with real clicks on its
+// buttons, the clock set by the test and the dialogs answered by it.
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "grid/square_table.h"
+#include "shell/form1.h"
+#include "shell/qt/qt_services.h"
+#include "shell/qt/qt_toolkit.h"
+#include "tests/knight_path.h"
+
+namespace tivirim::testing {
+
+// A clock that stands where the test puts it.
+class StillClock : public Clock {
+public:
+    std::string minutesText() override { return two(minutes); }
+    std::string secondsText() override { return two(seconds); }
+    int minutes = 0;
+    int seconds = 0;
+
+private:
+    static std::string two(int n) { return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
+};
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Game {
+        qt::QtForm form;
+        qt::QtDialogs dialogs{form};
+        qt::QtPictureLoader pictures;
+        StillClock clock;
+        qt::QtProgram program{form};
+        qt::QtTextFiles files;
+        Form1 logic{form, Services{dialogs, pictures, clock, program, files}};
+        Game()
+        {
+            form.raiseLoad();
+            form.widget()->show();
+        }
+    };
+
+    template <class T>
+    T* control(Game& game, const char* name)
+    {
+        T* widget = game.form.widget()->findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    void click(Game& game, const std::string& name)
+    {
+        QTest::mouseClick(control<QPushButton>(game, name.c_str()), Qt::LeftButton);
+    }
+    void clickSquare(Game& game, const std::string& square)
+    {
+        click(game, squareNamed(square)->control);
+    }
+    QString text(Game& game, const char* box) { return control<QLineEdit>(game, box)->text(); }
+
+    // Answers every dialog that opens: OK for a message, the next name (or
+    // Cancel for an empty one) for an input box.
+    void answerDialogs(QStringList names)
+    {
+        names_ = std::move(names);
+        messages_.clear();
+        asked_ = 0;
+        auto* watcher = new QTimer(this);
+        connect(watcher, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                messages_ << box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+                ++asked_;
+                const QString name = names_.isEmpty() ? QString() : names_.takeFirst();
+                if (name.isEmpty()) {
+                    input->reject();
+                } else {
+                    input->setTextValue(name);
+                    input->accept();
+                }
+            }
+        });
+        watcher->start(5);
+    }
+    static QByteArray bytes(const char* name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+    QStringList names_;
+    QStringList messages_;
+    int asked_ = 0;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QFile::copy(QFINDTESTDATA("../assets/Night.ico"), dir_.filePath("Night.ico")));
+        QVERIFY(chdir(dir_.path().toLocal8Bit().constData()) == 0);
+    }
+
+    void init()
+    {
+        QFile::remove("record.dat");
+        QFile::remove("name.dat");
+    }
+
+    // A first start makes the default record files; the window keeps its
+    // design title until the next start, which shows the record.
+    void startUpTitles()
+    {
+        {
+            Game first;
+            QCOMPARE(first.form.widget()->windowTitle(), QStringLiteral("Тивирим"));
+            QCOMPARE(first.form.widget()->size(), QSize(792, 566));
+        }
+        QCOMPARE(bytes("record.dat"), QByteArray("0\r\n"));
+        Game next;
+        QCOMPARE(next.form.widget()->windowTitle(), QStringLiteral("Тивирим. Король игры НЕИЗВЕСТНЫЙ-0 очков"));
+    }
+
+    // "Нажми на поле" played to a win with real clicks: the win message,
+    // the name asked and the record on disk and in the title.
+    void clickSquareGameToAWin()
+    {
+        Game game;
+        QTest::keyClick(control<QScrollBar>(game, "hsbDist"), Qt::Key_Home);  // distance 10
+        QCOMPARE(game.logic.state().distance, 10);
+        answerDialogs({QStringLiteral("Игрок")});
+        click(game, "cmdStart");
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("h8"));
+        for (int k = 1; k <= 10; ++k)
+            clickSquare(game, "h8");
+        QCOMPARE(messages_, QStringList{QStringLiteral("Поздравляем! Вы победили!")});
+        QCOMPARE(asked_, 1);
+        QCOMPARE(text(game, "txtKod"), QStringLiteral(" 10"));
+        QCOMPARE(text(game, "txtResult"), QStringLiteral(" 90"));
+        QCOMPARE(bytes("record.dat"), QByteArray("90\r\n"));
+        QCOMPARE(bytes("name.dat"), QByteArray("\"\xC8\xE3\xF0\xEE\xEA\"\r\n"));
+        QCOMPARE(game.form.widget()->windowTitle(), QStringLiteral("Тивирим. Король игры Игрок- 90 очков"));
+        QVERIFY(!game.form.timer("tmrMyTimer2").enabled());
+
+        // A click after the win loses silently.
+        clickSquare(game, "h8");
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("--"));
+        QCOMPARE(messages_.size(), 1);
+    }
+
+    // "Белое-Чёрное" with the real answer buttons: a wrong answer loses, a
+    // new start then plays to a win.
+    void whiteBlackGameToALossAndAWin()
+    {
+        Game game;
+        QTest::keyClick(control<QScrollBar>(game, "hsbDist"), Qt::Key_Home);
+        answerDialogs({QStringLiteral("Маша")});
+        click(game, "cmdBlackWhite");
+        QVERIFY(!control<QPushButton>(game, "cmd88")->isVisible());
+        QVERIFY(control<QPushButton>(game, "cmdBlack")->isVisible());
+        click(game, "cmdWhite");  // h8 is dark
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("--"));
+        QVERIFY(messages_.isEmpty());
+
+        click(game, "cmdBlackWhite");
+        for (int k = 1; k <= 10; ++k)
+            click(game, "cmdBlack");
+        QCOMPARE(messages_, QStringList{QStringLiteral("Поздравляем! Вы победили!")});
+        QCOMPARE(bytes("record.dat"), QByteArray("90\r\n"));
+        QCOMPARE(bytes("name.dat"), QByteArray("\"\xCC\xE0\xF8\xE0\"\r\n"));
+    }
+
+    // "Задача Эйлера": a whole tour of 63 real clicks from h8, the record
+    // written byte for byte and shown in the title.
+    void knightsTourToAWin()
+    {
+        Game game;
+        answerDialogs({QStringLiteral("Конь")});
+        click(game, "cmdEiler");
+        QVERIFY(control<QPushButton>(game, "cmd88")->icon().isNull() == false);
+        const std::vector<std::string> path = knightsTourFrom("h8");
+        QCOMPARE(path.size(), std::size_t(64));
+        for (std::size_t i = 1; i < path.size(); ++i)
+            clickSquare(game, path[i]);
+        QCOMPARE(messages_, QStringList{QStringLiteral("Поздравляем! Вы победили!")});
+        QCOMPARE(text(game, "txtKod"), QStringLiteral(" 64"));
+        QCOMPARE(text(game, "txtResult"), QStringLiteral(" 1260"));
+        QCOMPARE(control<QPushButton>(game, squareNamed(path[0])->control.c_str())->text(), QStringLiteral(" 1"));
+        QCOMPARE(control<QPushButton>(game, squareNamed(path[62])->control.c_str())->text(), QStringLiteral(" 63"));
+        QVERIFY(!control<QPushButton>(game, squareNamed(path[63])->control.c_str())->icon().isNull());
+        QCOMPARE(bytes("record.dat"), QByteArray("1260\r\n"));
+        QCOMPARE(bytes("name.dat"), QByteArray("\"\xCA\xEE\xED\xFC\"\r\n"));
+        QCOMPARE(game.form.widget()->windowTitle(), QStringLiteral("Тивирим. Король игры Конь- 1260 очков"));
+    }
+};
+
+}  // namespace tivirim::testing
+
+QTEST_MAIN(tivirim::testing::WindowTest)
+#include "window_test.moc"
