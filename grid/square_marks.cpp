@@ -15,16 +15,16 @@ const Square* squareOf(std::int16_t column, std::int16_t row)
 
 void Form1::Clear()
 {
-    const Square* square = squareOf(s_.curCol, s_.curRow);
-    if (!square)
-        return;
-    s_.targetSquare = square->normalName;
-    CommandButton& button = *squares_[square->cell];
-    button.setPicture(nullptr);
-    button.setCaption("");
+    MarkSquare("");
 }
 
 void Form1::PoleClear()
+{
+    MarkSquare(shownNumber(s_.stepCount));
+}
+
+// The square at curCol/curRow loses its picture and shows the caption.
+void Form1::MarkSquare(const std::string& caption)
 {
     const Square* square = squareOf(s_.curCol, s_.curRow);
     if (!square)
@@ -32,7 +32,7 @@ void Form1::PoleClear()
     s_.targetSquare = square->normalName;
     CommandButton& button = *squares_[square->cell];
     button.setPicture(nullptr);
-    button.setCaption(shownNumber(s_.stepCount));
+    button.setCaption(caption);
 }
 
 void Form1::Night()

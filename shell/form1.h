@@ -81,6 +81,7 @@ public:
 private:
     void ShowMessage(const std::string& text);
     void ClearBoard();
+    void MarkSquare(const std::string& caption);
     void PlaceBanana();
     void PutRaceAtStart();
     double Score() const;

@@ -10,13 +10,6 @@ class BoardTest : public GameTest {
 protected:
     bool labelsShown() { return tk.lbl("lblGor").visible() && tk.lbl("lblVert").visible(); }
     bool labelsHidden() { return !tk.lbl("lblGor").visible() && !tk.lbl("lblVert").visible(); }
-    int squaresShown()
-    {
-        int n = 0;
-        for (const Square& sq : squareTable())
-            n += tk.button(sq.control).visible() ? 1 : 0;
-        return n;
-    }
 };
 
 // Turning the board relabels the files and ranks exactly, and always brings

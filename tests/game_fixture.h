@@ -24,6 +24,19 @@ protected:
     {
         return tk.button(squareNamed(name)->control);
     }
+    // How many of the 64 square buttons meet the test.
+    template <class Test>
+    int countSquares(Test test)
+    {
+        int n = 0;
+        for (const Square& sq : squareTable())
+            n += test(tk.button(sq.control)) ? 1 : 0;
+        return n;
+    }
+    int squaresShown()
+    {
+        return countSquares([](const FakeButton& b) { return b.visible(); });
+    }
     std::string text(std::string_view box) { return tk.text(box).text(); }
     float left(std::string_view image) { return tk.img(image).left(); }
     bool racing() { return tk.tmr("tmrMyTimer").enabled() && tk.tmr("tmrMyTimer2").enabled(); }

@@ -14,17 +14,11 @@ protected:
     }
     int numberedSquares()
     {
-        int n = 0;
-        for (const Square& sq : squareTable())
-            n += tk.button(sq.control).caption().empty() ? 0 : 1;
-        return n;
+        return countSquares([](const FakeButton& b) { return !b.caption().empty(); });
     }
     int knights()
     {
-        int n = 0;
-        for (const Square& sq : squareTable())
-            n += tk.button(sq.control).hasPicture() ? 1 : 0;
-        return n;
+        return countSquares([](const FakeButton& b) { return b.hasPicture(); });
     }
 };
 

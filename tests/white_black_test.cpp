@@ -11,13 +11,6 @@ protected:
         tk.setClock(0, 0);  // every draw names h8, a dark square
         tk.click("cmdBlackWhite");
     }
-    int squaresShown()
-    {
-        int n = 0;
-        for (const Square& sq : squareTable())
-            n += tk.button(sq.control).visible() ? 1 : 0;
-        return n;
-    }
 };
 
 // The start hides the board and its labels and shows the answer buttons;
