@@ -2,6 +2,7 @@
 # make test  the same set-up, then the whole test suite
 
 BUILD    ?= build
+ASAN     ?= build-asan
 RUNDIR   ?= run
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ libgtest-dev qt6-base-dev qt6-base-dev-tools \
@@ -9,7 +10,7 @@ PACKAGES := cmake make g++ libgtest-dev qt6-base-dev qt6-base-dev-tools \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test test-asan clean
 
 all: build
 
@@ -37,8 +38,18 @@ run: build
 	[ -f $(RUNDIR)/Night.ico ] || cp assets/Night.ico $(RUNDIR)/Night.ico
 	cd $(RUNDIR) && ../$(BUILD)/tivirim
 
+# The suite runs twice: in the normal build, then in a second build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails.
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+
+test-asan: deps
+	@[ -f $(ASAN)/CMakeCache.txt ] || cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVIRIM_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN)
