@@ -16,15 +16,21 @@ std::optional<std::string> readFirstItem(std::string_view text)
         ++i;
     if (text.find_first_not_of(" \t\r\n", i) == std::string_view::npos)
         return std::nullopt;
+    std::string_view item;
     if (text[i] == '"') {
-        const std::size_t close = text.find('"', i + 1);
-        return std::string(text.substr(i + 1, close == std::string_view::npos
-                                                  ? std::string_view::npos
-                                                  : close - i - 1));
+        // To the closing quote; a quote left open ends with its line.
+        const std::size_t close = text.find_first_of("\"\r\n", i + 1);
+        item = text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                  : close - i - 1);
+    } else {
+        const std::size_t end = text.find_first_of(",\r\n", i);
+        item = text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
     }
-    const std::size_t end = text.find_first_of(",\r\n", i);
-    return std::string(text.substr(i, end == std::string_view::npos ? std::string_view::npos
-                                                                     : end - i));
+    // Control characters are not text: such a file holds no record.
+    for (char c : item)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            return std::nullopt;
+    return std::string(item);
 }
 
 std::string numberItemLine(double value)

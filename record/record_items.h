@@ -9,9 +9,10 @@
 namespace tivirim {
 
 // The first item of a file's text: after leading blanks, a quoted item up
-// to its closing quote, or else the text up to the first comma or the end
-// of the line. A text with no item at all (nothing but blanks and line
-// ends) has none.
+// to its closing quote (or the end of its line), or else the text up to the
+// first comma or the end of the line. A text with no item at all (nothing
+// but blanks and line ends), or whose item holds control characters, has
+// none.
 std::optional<std::string> readFirstItem(std::string_view text);
 
 // A line holding one number item: "1190\r\n".

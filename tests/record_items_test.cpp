@@ -19,6 +19,8 @@ TEST(RecordItems, ReadFirstItem)
         {"12,34\r\n", "12"},
         {"word\r\nsecond line\r\n", "word"},
         {"\"no closing quote", "no closing quote"},
+        {"\"open to the line end\r\n\"next\"\r\n", "open to the line end"},
+        {"\ttab", "\ttab"},
         {"   42", "42"},
         {"-5\r\n", "-5"},
     };
@@ -26,6 +28,10 @@ TEST(RecordItems, ReadFirstItem)
         EXPECT_EQ(readFirstItem(text), std::optional<std::string>(item)) << text;
     for (const char* empty : {"", "\r\n", "   ", " \r\n\r\n"})
         EXPECT_EQ(readFirstItem(empty), std::nullopt) << '"' << empty << '"';
+    // Control bytes are not text.
+    for (std::string_view binary : {std::string_view("\0\0\0", 3), std::string_view("12\x1a\r\n"),
+                                    std::string_view("\"a\x01" "b\"\r\n"), std::string_view("\x7f\x05")})
+        EXPECT_EQ(readFirstItem(binary), std::nullopt);
 }
 
 // A number item is its digits alone; a text item goes between quotes; both

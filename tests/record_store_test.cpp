@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -116,6 +118,89 @@ TEST_F(RecordStoreTest, StartUpWithBrokenFiles)
         EXPECT_EQ(f.state().recordScore, c.recordScore) << c.what;
         EXPECT_EQ(caption(), c.caption) << c.what;
     }
+}
+
+// Whatever start-up finds in place of the record files, the program starts:
+// a record it can read is shown and kept, anything else is made afresh where
+// that is possible, and nothing that is not a regular file is touched.
+TEST_F(RecordStoreTest, StartUpWithAnythingInPlaceOfTheFiles)
+{
+    const QByteArray name("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+    const QByteArray digits200(200, '7');
+    const QByteArray tenMegabytes = QByteArray(10 * 1024 * 1024, '9') + "\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QByteArray scoreAfter, nameAfter;
+        std::string recordScore, recordName, caption;
+    };
+    const std::string king = "Тивирим. Король игры Игрок-";
+    const Case cases[] = {
+        {"both files empty", [] { put("record.dat", ""); put("name.dat", ""); },
+         defaultScore, defaultName, "0", "", "Тивирим"},
+        {"a quote left open", [&] { put("record.dat", "\"750\r\n"); put("name.dat", name); },
+         "\"750\r\n", name, "750", "Игрок", king + "750 очков"},
+        {"a negative number", [&] { put("record.dat", "-5\r\n"); put("name.dat", name); },
+         "-5\r\n", name, "-5", "Игрок", king + "-5 очков"},
+        {"a huge number", [&] { put("record.dat", "1e308\r\n"); put("name.dat", name); },
+         "1e308\r\n", name, "1e308", "Игрок", king + "1e308 очков"},
+        {"200 digits", [&] { put("record.dat", digits200 + "\r\n"); put("name.dat", name); },
+         digits200 + "\r\n", name, digits200.toStdString(), "Игрок", king + digits200.toStdString() + " очков"},
+        {"bytes that are not text", [&] { put("record.dat", QByteArray("\0\x01\x02\xff", 4)); put("name.dat", name); },
+         defaultScore, defaultName, "0", "", "Тивирим"},
+        {"a name file that is not text", [&] { put("record.dat", "42\r\n"); put("name.dat", QByteArray("\"\0\"", 3)); },
+         "42\r\n", defaultName, "42", "", "Тивирим"},
+        {"a 10 MB line", [&] { put("record.dat", tenMegabytes); put("name.dat", name); },
+         defaultScore, defaultName, "0", "", "Тивирим"},
+        {"a folder", [&] { QDir().mkdir("record.dat"); put("name.dat", name); },
+         "<folder>", name, "0", "", "Тивирим"},
+        {"a link to an endless device", [&] { QFile::link("/dev/zero", "record.dat"); put("name.dat", name); },
+         "<device>", name, "0", "", "Тивирим"},
+    };
+    for (const Case& c : cases) {
+        QDir().rmdir("record.dat");
+        QFile::remove("record.dat");
+        QFile::remove("name.dat");
+        c.make();
+        Form1& f = start();
+        const QFileInfo score("record.dat");
+        const QByteArray scoreAfter = score.isDir() ? "<folder>" : score.isSymLink() ? "<device>" : bytes("record.dat");
+        EXPECT_EQ(scoreAfter, c.scoreAfter) << c.what;
+        EXPECT_EQ(bytes("name.dat"), c.nameAfter) << c.what;
+        EXPECT_EQ(f.state().recordScore, c.recordScore) << c.what;
+        EXPECT_EQ(f.state().recordName, c.recordName) << c.what;
+        EXPECT_EQ(caption(), c.caption) << c.what;
+    }
+    EXPECT_TRUE(QFileInfo("/dev/zero").exists());
+    EXPECT_FALSE(QFileInfo("/dev/zero").isFile());
+}
+
+// A record that is no number reads as 0 and a negative one as itself, so a
+// won game beats them; a huge one stays unbeaten.
+TEST_F(RecordStoreTest, RecordsThatAreNoPlainNumber)
+{
+    const std::pair<const char*, bool> cases[] = {{"word\r\n", true}, {"-5\r\n", true}, {"1e308\r\n", false}};
+    for (const auto& [line, beaten] : cases) {
+        put("record.dat", line);
+        put("name.dat", "\"x\"\r\n");
+        start();
+        win(" 10", "Игрок");
+        EXPECT_EQ(tk->questions.size(), beaten ? 1u : 0u) << line;
+        EXPECT_EQ(bytes("record.dat"), beaten ? QByteArray("10\r\n") : QByteArray(line)) << line;
+    }
+}
+
+// A record file that vanishes between start-up and the win is written
+// afresh with the new record.
+TEST_F(RecordStoreTest, FilesThatVanishBeforeTheWin)
+{
+    start();
+    QFile::remove("record.dat");
+    QFile::remove("name.dat");
+    win(" 30", "Игрок");
+    EXPECT_EQ(bytes("record.dat"), "30\r\n");
+    EXPECT_EQ(bytes("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");
+    EXPECT_TRUE(tk->messages.empty());
 }
 
 // A higher score writes the digits alone and the typed name; the caption

@@ -122,14 +122,16 @@ std::optional<std::string> QtTextFiles::readText(const std::string& fileName)
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // One byte past the bound tells a file that is too long to be a record.
+    const qint64 wanted = static_cast<qint64>(maxBytes) + 1;
     QByteArray bytes;
-    while (bytes.size() < static_cast<qsizetype>(maxBytes)) {
-        const QByteArray part = file.read(static_cast<qint64>(maxBytes) - bytes.size());
+    while (bytes.size() < wanted) {
+        const QByteArray part = file.read(wanted - bytes.size());
         if (part.isEmpty())
             break;
         bytes += part;
     }
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError || bytes.size() > static_cast<qsizetype>(maxBytes))
         return std::nullopt;
     QStringDecoder decoder(codePage);
     const QString text = decoder.decode(bytes);
@@ -170,6 +172,12 @@ QByteArray QtTextFiles::encode(const QString& text)
 bool QtTextFiles::replaceText(const std::string& fileName, const std::string& text)
 {
     if (fileName.empty())
+        return false;
+    // Only a regular file is ever replaced: a folder, or a link to a device,
+    // stays as it is.
+    std::error_code error;
+    const auto status = std::filesystem::status(fileName, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return false;
     const QByteArray bytes = encode(QString::fromStdString(text));
     QSaveFile file(QString::fromStdString(fileName));

@@ -51,7 +51,7 @@ private:
 // Text files in Windows-1251 on disk.
 class QtTextFiles : public TextFiles {
 public:
-    // No record file is anywhere near this long; reading stops there.
+    // No record file is anywhere near this long: a longer file is not read.
     static constexpr std::size_t maxBytes = 1024 * 1024;
 
     std::optional<std::string> readText(const std::string& fileName) override;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -380,6 +381,7 @@ private slots:
         QTest::newRow("parent is a file") << "plain.txt/record.dat";
         QTest::newRow("parent is missing") << "missing/record.dat";
         QTest::newRow("name is a folder") << "folder";
+        QTest::newRow("name links to a device") << "device.dat";
         QTest::newRow("empty name") << "";
     }
     void replaceFailsAndKeepsWhatWasThere()
@@ -389,12 +391,14 @@ private slots:
         writeBytes("plain.txt", "old\r\n");
         QVERIFY(QDir().mkdir("folder"));
         writeBytes("folder/inside.dat", "kept\r\n");
+        QVERIFY(QFile::link("/dev/null", "device.dat"));
         tivirim::qt::QtTextFiles files;
         QVERIFY(!files.replaceText(name.toStdString(), "\"Игрок\"\r\n"));
         QCOMPARE(bytesOf("plain.txt"), QByteArray("old\r\n"));
         QCOMPARE(bytesOf("folder/inside.dat"), QByteArray("kept\r\n"));
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"folder", "plain.txt"}));
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                 (QStringList{"device.dat", "folder", "plain.txt"}));
+        QVERIFY(QFileInfo("/dev/null").isFile() == false && QFileInfo::exists("/dev/null"));
     }
 
     // Anything but a readable regular file gives nothing, at once: a pipe
@@ -420,18 +424,20 @@ private slots:
         QVERIFY(!files.readText(name.toStdString()).has_value());
     }
 
-    // Reading stops at 1 MiB: a longer file gives its first 1 MiB.
+    // Reading is bounded at 1 MiB: a file of exactly 1 MiB is read whole,
+    // a longer one is not read at all.
     void readingIsBounded()
     {
         workInFolder();
         constexpr std::size_t limit = tivirim::qt::QtTextFiles::maxBytes;
         QCOMPARE(limit, std::size_t(1024 * 1024));
-        writeBytes("long.dat", QByteArray(int(limit) + 4096, 'A'));
+        writeBytes("full.dat", QByteArray(int(limit), 'A'));
+        writeBytes("long.dat", QByteArray(int(limit) + 1, 'A'));
         tivirim::qt::QtTextFiles files;
-        const auto text = files.readText("long.dat");
+        const auto text = files.readText("full.dat");
         QVERIFY(text.has_value());
         QCOMPARE(text->size(), limit);
-        QCOMPARE(text->find_first_not_of('A'), std::string::npos);
+        QVERIFY(!files.readText("long.dat").has_value());
     }
 };
 
