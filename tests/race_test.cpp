@@ -1,3 +1,4 @@
+#include "shell/random_square.h"
 #include "tests/game_fixture.h"
 
 namespace tivirim::testing {
@@ -51,6 +52,26 @@ TEST_F(RaceTest, SecondsTickCountsWithoutWrapping)
         EXPECT_EQ(text("txtTimer"), shownNumber(static_cast<double>(from + 1)));
     }
     EXPECT_TRUE(racing());  // the seconds end no game
+}
+
+// A game left running for a day counts its seconds tick by tick past the
+// 16-bit range, and its draws still name squares.
+TEST_F(RaceTest, GameLeftRunningForADay)
+{
+    tk.setClock(59, 59);
+    tk.click("cmdStart");
+    const int day = 24 * 60 * 60;
+    EXPECT_EQ(tk.tick("tmrMyTimer", day), day);
+    EXPECT_EQ(s().elapsedSeconds, day);
+    EXPECT_EQ(text("txtTimer"), " 86400");
+    s().elapsedSeconds = 2147483647LL - 2;  // and on, past 32 bits
+    tk.tick("tmrMyTimer", 5);
+    EXPECT_EQ(text("txtTimer"), " 2147483650");
+    tk.clickSquare(s().targetSquare);
+    EXPECT_EQ(s().stepCount, 2);
+    EXPECT_EQ(s().randomCode, drawCode(59, 59, 2147483650LL));
+    EXPECT_EQ(text("txtPole"), s().targetSquare);
+    EXPECT_NE(squareNamed(s().targetSquare), nullptr);
 }
 
 // With no game since start-up a scroll bar only sets its label, its value

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -67,6 +68,25 @@ private:
     void clickSquare(Game& game, const std::string& square)
     {
         click(game, squareNamed(square)->control);
+    }
+    // A double click as the window system delivers it: press, release,
+    // then a press with its double-click event, and the last release.
+    static void doubleClick(QWidget* widget)
+    {
+        const QPointF at(widget->rect().center());
+        const QPointF global(widget->mapToGlobal(at.toPoint()));
+        const struct {
+            QEvent::Type type;
+            Qt::MouseButtons held;
+        } steps[] = {
+            {QEvent::MouseButtonPress, Qt::LeftButton}, {QEvent::MouseButtonRelease, Qt::NoButton},
+            {QEvent::MouseButtonPress, Qt::LeftButton}, {QEvent::MouseButtonDblClick, Qt::LeftButton},
+            {QEvent::MouseButtonRelease, Qt::NoButton},
+        };
+        for (const auto& step : steps) {
+            QMouseEvent event(step.type, at, global, Qt::LeftButton, step.held, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
     }
     QString text(Game& game, const char* box) { return control<QLineEdit>(game, box)->text(); }
 
@@ -182,6 +202,59 @@ private slots:
         QCOMPARE(messages_, QStringList{QStringLiteral("Поздравляем! Вы победили!")});
         QCOMPARE(bytes("record.dat"), QByteArray("90\r\n"));
         QCOMPARE(bytes("name.dat"), QByteArray("\"\xCC\xE0\xF8\xE0\"\r\n"));
+    }
+
+    // A double click, or clicks faster than the window repaints, counts
+    // each click once and in order.
+    void fastClicksCountEachOnce()
+    {
+        Game game;
+        click(game, "cmdStart");  // every target is h8
+        QPushButton* h8 = control<QPushButton>(game, "cmd88");
+        doubleClick(h8);
+        QCOMPARE(game.logic.state().stepCount, 3);
+        for (int k = 0; k < 5; ++k)
+            QTest::mouseClick(h8, Qt::LeftButton);  // no repaint in between
+        QCOMPARE(game.logic.state().stepCount, 8);
+        QCOMPARE(text(game, "txtKod"), QStringLiteral(" 7"));
+        doubleClick(control<QPushButton>(game, "cmdPole11"));  // wrong, then wrong again
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("--"));
+        QCOMPARE(game.logic.state().stepCount, 8);
+    }
+
+    // Without a readable knight picture the window opens and the tour is
+    // played on, the squares showing no picture.
+    void tourWithoutAKnightPicture_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a picture") << QByteArray("not a picture\r\n");
+        QTest::newRow("cut short") << bytes("Night.ico").left(100);
+    }
+    void tourWithoutAKnightPicture()
+    {
+        QFETCH(QByteArray, picture);
+        const QByteArray knight = bytes("Night.ico");
+        QFile::remove("Night.ico");
+        if (!picture.isEmpty()) {
+            QFile f("Night.ico");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(picture);
+        }
+        {
+            Game game;
+            click(game, "cmdEiler");
+            QVERIFY(control<QPushButton>(game, "cmd88")->icon().isNull());
+            clickSquare(game, "g6");
+            QCOMPARE(game.logic.state().stepCount, 2);
+            QCOMPARE(control<QPushButton>(game, "cmd88")->text(), QStringLiteral(" 1"));
+            QVERIFY(control<QPushButton>(game, "cmd76")->icon().isNull());
+            QCOMPARE(text(game, "txtKod"), QStringLiteral(" 2"));
+        }
+        QFile::remove("Night.ico");
+        QFile f("Night.ico");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(knight);
     }
 
     // "Задача Эйлера": a whole tour of 63 real clicks from h8, the record
