@@ -21,18 +21,28 @@ std::string Form1::RecordCaption() const
         + " очков";
 }
 
+// A record file that is there but cannot be read may hold a good record:
+// it is never replaced.
+bool Form1::Unreadable(const std::string& fileName, const std::optional<std::string>& text)
+{
+    return !text && services_.files.access(fileName).exists;
+}
+
 void Form1::LoadRecord()
 {
     s_.fileNo = freeFile();
     const auto scoreText = services_.files.readText(scoreFile);
     const auto score = scoreText ? readFirstItem(*scoreText) : std::nullopt;
     if (!score) {
+        if (Unreadable(scoreFile, scoreText))
+            return;
         // Both files are made afresh; when the score file cannot be
         // written, the name file is left alone and the next start tries again.
         if (!services_.files.replaceText(scoreFile, numberItemLine(0)))
             return;
         s_.fileNo = freeFile();
-        services_.files.replaceText(nameFile, textItemLine(unknownHolder));
+        if (!Unreadable(nameFile, services_.files.readText(nameFile)))
+            services_.files.replaceText(nameFile, textItemLine(unknownHolder));
         return;
     }
     s_.recordScore = *score;
@@ -43,7 +53,8 @@ void Form1::LoadRecord()
         // The score that was read is kept on disk too: only the name file
         // is made afresh.
         s_.fileNo = freeFile();
-        services_.files.replaceText(nameFile, textItemLine(unknownHolder));
+        if (!Unreadable(nameFile, nameText))
+            services_.files.replaceText(nameFile, textItemLine(unknownHolder));
         return;
     }
     s_.recordName = *name;
@@ -57,12 +68,15 @@ void Form1::NewRecord()
     if (!(record < score))
         return;
     s_.recordScore = txtResult.text();
-    const bool scoreSaved = services_.files.replaceText(scoreFile, numberItemLine(score));
+    // Both files are written, or neither: a new score never stands on disk
+    // beside an older holder's name because the name could not be saved.
+    TextFiles& files = services_.files;
+    const bool saveable = !Unreadable(scoreFile, files.readText(scoreFile))
+        && files.access(scoreFile).replaceable && files.access(nameFile).replaceable;
+    const bool scoreSaved = saveable && files.replaceText(scoreFile, numberItemLine(score));
     s_.recordName = services_.dialogs.inputBox("Новый король игры, введите Ваше имя",
                                                "Ура новому королю игры!!!");
-    // A name is never paired on disk with an older score.
-    const bool nameSaved
-        = scoreSaved && services_.files.replaceText(nameFile, textItemLine(s_.recordName));
+    const bool nameSaved = scoreSaved && files.replaceText(nameFile, textItemLine(s_.recordName));
     form_.setCaption(RecordCaption());
     if (!nameSaved)
         ShowMessage("Рекорд не удалось сохранить: файл рекорда недоступен для записи.");

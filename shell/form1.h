@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "shell/game_state.h"
@@ -89,7 +90,7 @@ private:
     void NextQuizTarget(float dogStep);
     void AnswerColour(bool dark);
     void WinQuiz();
-    bool WriteRecordFile(const std::string& fileName, const std::string& line);
+    bool Unreadable(const std::string& fileName, const std::optional<std::string>& text);
 
     GameState s_;
     Services services_;

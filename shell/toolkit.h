@@ -160,13 +160,21 @@ public:
     virtual void end() = 0;
 };
 
+// What the player may do with a file name in the working directory.
+struct FileAccess {
+    bool exists;       // something by that name is there
+    bool replaceable;  // a file by that name could be written whole
+};
+
 // Text files in the working directory, in the Windows-1251 code page on
 // disk and UTF-8 in the logic.
 class TextFiles {
 public:
     virtual ~TextFiles() = default;
-    // The file's text, or nothing when it cannot be opened or read.
+    // The file's text, or nothing when it cannot be opened or read. A file
+    // too long to be one of the program's own reads as an empty text.
     virtual std::optional<std::string> readText(const std::string& fileName) = 0;
+    virtual FileAccess access(const std::string& fileName) = 0;
     // Replaces the file whole, or leaves the old one as it was and returns
     // false. Characters outside the code page are written as "?".
     virtual bool replaceText(const std::string& fileName, const std::string& text) = 0;

@@ -243,6 +243,11 @@ std::optional<std::string> MemoryFiles::readText(const std::string& fileName)
     return it->second;
 }
 
+FileAccess MemoryFiles::access(const std::string& fileName)
+{
+    return {files.count(fileName) > 0, !unwritable[fileName]};
+}
+
 bool MemoryFiles::replaceText(const std::string& fileName, const std::string& text)
 {
     if (unwritable[fileName])

@@ -211,6 +211,7 @@ private:
 class MemoryFiles : public TextFiles {
 public:
     std::optional<std::string> readText(const std::string& fileName) override;
+    FileAccess access(const std::string& fileName) override;
     bool replaceText(const std::string& fileName, const std::string& text) override;
     std::map<std::string, std::string> files;
     std::map<std::string, bool> unwritable;  // names that cannot be written

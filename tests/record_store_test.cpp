@@ -266,12 +266,15 @@ TEST_F(RecordStoreTest, UnwritableRecordFiles)
     EXPECT_EQ(bytes("name.dat"), defaultName);
     EXPECT_EQ(form->state().recordScore, " 500");
 
-    // The name file alone failing is told as well; the score is on disk.
+    // When the name file cannot be written, the score is not written
+    // either, and the player is told.
     ASSERT_TRUE(QDir().rmdir("record.dat"));
+    put("record.dat", "500\r\n");
     QFile::remove("name.dat");
     ASSERT_TRUE(QDir().mkdir("name.dat"));
     win(" 600", "Маша");
-    EXPECT_EQ(bytes("record.dat"), "600\r\n");
+    EXPECT_EQ(bytes("record.dat"), "500\r\n");
+    EXPECT_EQ(tk->questions.size(), 2u);
     EXPECT_EQ(tk->messages.size(), 2u);
     EXPECT_EQ(caption(), "Тивирим. Король игры Маша- 600 очков");
 }

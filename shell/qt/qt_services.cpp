@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -131,8 +133,10 @@ std::optional<std::string> QtTextFiles::readText(const std::string& fileName)
             break;
         bytes += part;
     }
-    if (file.error() != QFileDevice::NoError || bytes.size() > static_cast<qsizetype>(maxBytes))
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (bytes.size() > static_cast<qsizetype>(maxBytes))
+        return std::string();
     QStringDecoder decoder(codePage);
     const QString text = decoder.decode(bytes);
     if (!decoder.isValid())
@@ -167,6 +171,23 @@ QByteArray QtTextFiles::encode(const QString& text)
         }
     }
     return bytes;
+}
+
+FileAccess QtTextFiles::access(const std::string& fileName)
+{
+    std::error_code error;
+    const auto link = std::filesystem::symlink_status(fileName, error);
+    const bool exists = std::filesystem::exists(link);
+    // Writing whole means a new file beside the old one, renamed over it:
+    // the folder must take new files, and an old file must be a regular
+    // one that may be written.
+    const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    bool replaceable = !fileName.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (replaceable && exists)
+        replaceable = std::filesystem::is_regular_file(std::filesystem::status(fileName, error))
+            && ::access(fileName.c_str(), W_OK) == 0;
+    return {exists, replaceable};
 }
 
 bool QtTextFiles::replaceText(const std::string& fileName, const std::string& text)

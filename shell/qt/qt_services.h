@@ -55,6 +55,7 @@ public:
     static constexpr std::size_t maxBytes = 1024 * 1024;
 
     std::optional<std::string> readText(const std::string& fileName) override;
+    FileAccess access(const std::string& fileName) override;
     bool replaceText(const std::string& fileName, const std::string& text) override;
 
     // UTF-8 text to Windows-1251 bytes, "?" for each character outside

@@ -425,7 +425,7 @@ private slots:
     }
 
     // Reading is bounded at 1 MiB: a file of exactly 1 MiB is read whole,
-    // a longer one is not read at all.
+    // a longer one reads as an empty text.
     void readingIsBounded()
     {
         workInFolder();
@@ -437,7 +437,7 @@ private slots:
         const auto text = files.readText("full.dat");
         QVERIFY(text.has_value());
         QCOMPARE(text->size(), limit);
-        QVERIFY(!files.readText("long.dat").has_value());
+        QCOMPARE(files.readText("long.dat"), std::optional<std::string>(std::string()));
     }
 };
 
