@@ -1,0 +1,759 @@
+// The record files when the program is killed at any moment, and when the
+// player may not read or write them.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "shell/form1.h"
+#include "shell/numbers.h"
+#include "shell/qt/qt_services.h"
+#include "tests/fake_toolkit.h"
+
+extern char** environ;
+
+namespace tivirim::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const QByteArray defaultScore("0\r\n");
+const QByteArray defaultName("\"\xCD\xC5\xC8\xC7\xC2\xC5\xD1\xD2\xCD\xDB\xC9\"\r\n");  // "НЕИЗВЕСТНЫЙ"
+
+// A name as the player types it, as name.dat holds it, and as a start reads
+// it back.
+struct Name {
+    std::string typed;
+    QByteArray stored;
+    std::string readBack;
+};
+const Name names[] = {
+    {"Петя, Вася", "\"\xCF\xE5\xF2\xFF, \xC2\xE0\xF1\xFF\"\r\n", "Петя, Вася"},
+    {"Саша \"Конь\"", "\"\xD1\xE0\xF8\xE0 \x94\xCA\xEE\xED\xFC\x94\"\r\n", "Саша ”Конь”"},
+    {"Ёжик, «Ё»", "\"\xA8\xE6\xE8\xEA, \xAB\xA8\xBB\"\r\n", "Ёжик, «Ё»"},
+    {"", "\"\"\r\n", ""},  // the box cancelled
+    {"Гена, \"Чебурашка\"",
+     "\"\xC3\xE5\xED\xE0, \x94\xD7\xE5\xE1\xF3\xF0\xE0\xF8\xEA\xE0\x94\"\r\n",
+     "Гена, ”Чебурашка”"},
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+std::string shown(const QByteArray& bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            out += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Digits, then CR LF.
+bool isScoreLine(const QByteArray& b)
+{
+    if (b.size() < 3 || !b.endsWith("\r\n"))
+        return false;
+    return std::all_of(b.begin(), b.end() - 2, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A double quote, a text with no quote or line end, a double quote, CR LF.
+bool isNameLine(const QByteArray& b)
+{
+    if (b.size() < 4 || b.front() != '"' || !b.endsWith("\"\r\n"))
+        return false;
+    return std::none_of(b.begin() + 1, b.end() - 3,
+                        [](char c) { return c == '"' || c == '\r' || c == '\n'; });
+}
+
+// The working directory of the test, for as long as it is held.
+class InDirectory {
+public:
+    explicit InDirectory(const QString& dir)
+    {
+        char* cwd = getcwd(nullptr, 0);
+        previous_ = cwd;
+        free(cwd);
+        entered_ = chdir(dir.toLocal8Bit().constData()) == 0;
+    }
+    ~InDirectory() { (void)!chdir(previous_.c_str()); }
+    bool entered() const { return entered_; }
+
+private:
+    std::string previous_;
+    bool entered_ = false;
+};
+
+// A start of the program over the record files of the working directory,
+// on the in-memory toolkit and the real text files.
+struct Start {
+    FakeToolkit tk;
+    qt::QtTextFiles files;
+    Form1 form{tk, tk.services(files)};
+    Start() { tk.load(); }
+};
+
+// ---------------------------------------------------------------------------
+// The program killed at any moment
+
+// The record files as they stand on disk.
+struct OnDisk {
+    QByteArray score;
+    QByteArray name;
+    bool operator==(const OnDisk&) const = default;
+};
+
+std::string shown(const OnDisk& d)
+{
+    return "record.dat \"" + shown(d.score) + "\", name.dat \"" + shown(d.name) + "\"";
+}
+
+void PrintTo(const OnDisk& d, std::ostream* out)
+{
+    *out << shown(d);
+}
+
+double msSince(Clock::time_point then)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - then).count();
+}
+
+// record_child running in a folder: its stdout read line by line, its
+// stdin written to let it go on, its stderr kept in a file.
+class RecordChild {
+public:
+    RecordChild(const QString& dir, std::size_t firstName, const QString& errors) : errors_(errors)
+    {
+        int in[2];
+        int out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const QByteArray errorFile = errors.toLocal8Bit();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const QByteArray where = dir.toLocal8Bit();
+        posix_spawn_file_actions_addchdir_np(&actions, where.constData());
+        // The test ignores SIGPIPE; the child gets it back.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        std::vector<std::string> args{RECORD_CHILD, std::to_string(firstName)};
+        for (const Name& n : names)
+            args.push_back(n.typed);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, RECORD_CHILD, &actions, &attributes, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        close(in[0]);
+        close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~RecordChild()
+    {
+        if (pid_ > 0)
+            killAndWait();
+        if (toChild_ >= 0)
+            close(toChild_);
+        if (fromChild_ >= 0)
+            close(fromChild_);
+    }
+    RecordChild(const RecordChild&) = delete;
+    RecordChild& operator=(const RecordChild&) = delete;
+
+    bool running() const { return pid_ > 0 && fromChild_ >= 0; }
+
+    // The next line of its output; nothing when the time is up or the
+    // output has ended (ended() tells which).
+    std::optional<std::string> line(Clock::time_point until)
+    {
+        while (true) {
+            const auto end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string l = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return l;
+            }
+            if (ended_)
+                return std::nullopt;
+            const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+            if (left < 0)
+                return std::nullopt;
+            pollfd p{fromChild_, POLLIN, 0};
+            const int ready = poll(&p, 1, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0)
+                ended_ = true;
+            else
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    bool ended() const { return ended_; }
+
+    // Lets it go on past "input-open" or "won".
+    void go() { (void)!write(toChild_, "\n", 1); }
+
+    // SIGKILL, then its exit status.
+    int killAndWait()
+    {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    // What it wrote on stderr.
+    std::string errors() const { return bytesOf(errors_).toStdString(); }
+
+    // What it wrote before it died.
+    std::vector<std::string> rest()
+    {
+        std::vector<std::string> lines;
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (auto l = line(until))
+            lines.push_back(*l);
+        return lines;
+    }
+
+private:
+    QString errors_;
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string buffer_;
+    bool ended_ = false;
+};
+
+// The record files must each stay whole through a kill at any moment: the
+// old content or the new one as a game wrote it, never empty, cut or mixed,
+// and a new start reads a record no lower than the one before.
+TEST(KilledAtAnyMoment, RecordFilesStayWhole)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const char* seedText = std::getenv("TIVIRIM_KILL_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
+                                   : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TIVIRIM_KILL_SEED=" + std::to_string(seed)
+                 + " plays it again)");
+    std::mt19937 random(seed);
+
+    QTemporaryDir dir;
+    QTemporaryDir errors;
+    ASSERT_TRUE(dir.isValid() && errors.isValid());
+    put(dir.filePath("record.dat"), defaultScore);
+    put(dir.filePath("name.dat"), defaultName);
+    std::map<QByteArray, std::string> readBack{{defaultName, "НЕИЗВЕСТНЫЙ"}};
+    for (const Name& n : names)
+        readBack[n.stored] = n.readBack;
+
+    // Where each run is killed: right after the n-th line of a kind the
+    // child announces (it waits after "input-open" and "won", so those
+    // find the files exactly as announced), or at a random delay after its
+    // start ("") or after its window is loaded ("ready").
+    struct Moment {
+        const char* word;
+        bool random;
+    };
+    const Moment cycle[] = {{"input-open", false}, {"ready", true}, {"won", false},
+                            {"win", false},        {"", true},      {"name", false}};
+    const int runs = 36;
+
+    OnDisk disk{defaultScore, defaultName};
+    double highest = 0;
+    // Running means of the start-up and of one game, for the random delays.
+    double startUpMs = 150;
+    double gameMs = 20;
+    std::map<std::string, int> killedAfter;  // the last line read before each kill
+    int strayRuns = 0;
+    QStringList strays;
+    int betweenTheWrites = 0;  // kills that found a new score beside the name before it
+
+    for (int run = 0; run < runs; ++run) {
+        const Moment& moment = cycle[run % std::size(cycle)];
+        const std::string killWord = moment.word;
+        const int nth = 1 + static_cast<int>(random() % 3);
+        const double delayMs = std::uniform_real_distribution<double>(
+            0, (killWord.empty() ? startUpMs : 0) + 3 * gameMs)(random);
+        SCOPED_TRACE("run " + std::to_string(run) + ": "
+                     + (moment.random ? std::to_string(delayMs) + " ms after \"" + killWord + "\""
+                                      : "right after \"" + killWord + "\" number " + std::to_string(nth)));
+
+        // The states the files may pass through in this run, in order:
+        // each game writes its score, then its name.
+        std::vector<OnDisk> states{disk};
+        std::size_t atLeast = 0;             // reached for sure
+        std::optional<std::size_t> exactly;  // where the child stood waiting
+        std::map<std::string, int> seen;
+        std::string lastLine = "(nothing)";
+
+        const auto started = Clock::now();
+        const auto hang = started + std::chrono::seconds(10);
+        auto killAt = killWord.empty() ? started + milliseconds(static_cast<long>(delayMs)) : hang;
+        auto lastMark = started;
+
+        RecordChild child(dir.path(), static_cast<std::size_t>(run), errors.filePath("stderr.txt"));
+        ASSERT_TRUE(child.running());
+
+        // One announced line; the answer tells whether to kill now.
+        auto take = [&](const std::string& l, bool alive) -> bool {
+            const std::string word = l.substr(0, l.find(' '));
+            const std::string value = l.size() > word.size() ? l.substr(word.size() + 1) : "";
+            const QByteArray line = QByteArray::fromStdString(value + "\r\n");
+            lastLine = word;
+            ++seen[word];
+            if (word == "ready") {
+                EXPECT_EQ(line, disk.score) << "the record read";
+                startUpMs = (startUpMs + msSince(started)) / 2;
+                lastMark = Clock::now();
+            } else if (word == "win") {
+                EXPECT_GT(textToNumber(value), textToNumber(states.back().score.toStdString()))
+                    << "each game scores more than the record";
+                states.push_back({line, states.back().name});
+            } else if (word == "input-open") {
+                EXPECT_EQ(line, states.back().score);
+                atLeast = states.size() - 1;
+            } else if (word == "name") {
+                const std::size_t i = std::stoul(value);
+                EXPECT_LT(i, std::size(names));
+                if (i < std::size(names))
+                    states.push_back({states.back().score, names[i].stored});
+            } else if (word == "won") {
+                EXPECT_EQ(line, states.back().score);
+                atLeast = states.size() - 1;
+                gameMs = (gameMs + msSince(lastMark)) / 2;
+                lastMark = Clock::now();
+            } else {
+                ADD_FAILURE() << "record_child said: " << l;
+                return true;
+            }
+            if (!alive)
+                return false;
+            const bool waits = word == "input-open" || word == "won";
+            if (word == killWord && !moment.random && seen[word] == nth) {
+                if (waits)
+                    exactly = atLeast;
+                return true;
+            }
+            if (word == killWord && moment.random)
+                killAt = Clock::now() + milliseconds(static_cast<long>(delayMs));
+            if (waits)
+                child.go();
+            return false;
+        };
+
+        while (true) {
+            const auto l = child.line(std::min(killAt, hang));
+            if (!l) {
+                ASSERT_FALSE(child.ended())
+                    << "record_child ended by itself after " << lastLine << ":\n" << child.errors();
+                ASSERT_LT(Clock::now(), hang) << "record_child hung after " << lastLine;
+                break;  // the random moment has come
+            }
+            if (take(*l, true))
+                break;
+        }
+        const std::string killedAt = (exactly ? "waiting at " : "") + lastLine;
+        const int status = child.killAndWait();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "record_child ended by itself, status " << status << ", after " << lastLine << ":\n"
+            << child.errors();
+        std::string toldLate;  // what it wrote after the last line read
+        for (const std::string& l : child.rest()) {
+            take(l, false);
+            toldLate += " " + l.substr(0, l.find(' '));
+        }
+        ++killedAfter[killedAt + (toldLate.empty() ? "" : " (then" + toldLate + ")")];
+
+        // Both files whole, and one of the states of this run.
+        const OnDisk now{bytesOf(dir.filePath("record.dat")), bytesOf(dir.filePath("name.dat"))};
+        ASSERT_TRUE(isScoreLine(now.score)) << shown(now);
+        ASSERT_TRUE(isNameLine(now.name)) << shown(now);
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (states[i] == now)
+                found = i;
+        std::string passed;
+        for (const OnDisk& s : states)
+            passed += "\n  " + shown(s);
+        ASSERT_TRUE(found.has_value()) << shown(now) << " is none of the states of the run:" << passed;
+        betweenTheWrites += *found % 2;  // states[2k - 1]: the k-th score written, its name not yet
+        EXPECT_GE(*found, atLeast) << shown(now) << " is older than the child announced:" << passed;
+        if (exactly) {
+            EXPECT_EQ(now, states[*exactly]) << "while the child waited:" << passed;
+        }
+
+        // Nothing else in the folder but left-over temporary files of the
+        // record files.
+        QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System
+                                                        | QDir::Dirs | QDir::NoDotAndDotDot);
+        others.removeAll("record.dat");
+        others.removeAll("name.dat");
+        for (const QString& other : others)
+            EXPECT_TRUE(other.startsWith("record.dat.") || other.startsWith("name.dat."))
+                << other.toStdString();
+        if (!others.isEmpty()) {
+            ++strayRuns;
+            strays += others;
+        }
+
+        // A new start reads the record on disk, no lower than the last one,
+        // and leaves the files as they are.
+        {
+            InDirectory in(dir.path());
+            ASSERT_TRUE(in.entered());
+            Start start;
+            const std::string score = now.score.left(now.score.size() - 2).toStdString();
+            EXPECT_EQ(start.form.state().recordScore, score);
+            EXPECT_GE(textToNumber(start.form.state().recordScore), highest);
+            ASSERT_TRUE(readBack.count(now.name));
+            EXPECT_EQ(start.form.state().recordName, readBack[now.name]);
+            EXPECT_EQ(start.tk.form().caption(),
+                      "Тивирим. Король игры " + readBack[now.name] + "-" + score + " очков");
+            highest = textToNumber(start.form.state().recordScore);
+        }
+        EXPECT_EQ((OnDisk{bytesOf(dir.filePath("record.dat")), bytesOf(dir.filePath("name.dat"))}), now);
+        disk = now;
+    }
+
+    std::string summary = "killed after:";
+    for (const auto& [what, count] : killedAfter)
+        summary += " " + what + " " + std::to_string(count) + ";";
+    std::printf("%d kills, %d between the two writes of a game, the record rose to %s; %s runs "
+                "left temporary files: %d %s\n",
+                runs, betweenTheWrites, disk.score.trimmed().constData(), summary.c_str(), strayRuns,
+                strays.join(' ').toStdString().c_str());
+    EXPECT_GT(highest, 0) << "no game reached the disk";
+}
+
+// ---------------------------------------------------------------------------
+// Files the player may not read or write
+
+const uid_t nobody = 65534;
+
+// What the player's own process saw, as "key=value" lines.
+using Report = std::map<std::string, std::string>;
+
+// Runs play in a child process as the unprivileged player (when the test
+// runs as root) with dir as its working directory; what it saw comes back
+// through a pipe.
+Report runAsPlayer(const QString& dir, const std::function<void(Report&)>& play)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return {{"error", "no pipe"}};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return {{"error", "no fork"}};
+    if (pid == 0) {
+        close(report[0]);
+        Report r;
+        if (geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                r["error"] = std::string("could not become nobody: ") + std::strerror(errno);
+            else if (setuid(0) == 0)
+                r["error"] = "could become root again";
+        }
+        r["euid"] = std::to_string(geteuid());
+        if (geteuid() == 0)
+            r["error"] = "still root";
+        else if (chdir(dir.toLocal8Bit().constData()) != 0)
+            r["error"] = std::string("cannot enter the folder: ") + std::strerror(errno);
+        if (!r.count("error")) {
+            try {
+                play(r);
+            } catch (const std::exception& e) {
+                r["error"] = e.what();
+            }
+        }
+        std::string text;
+        for (const auto& [key, value] : r)
+            text += key + "=" + value + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(report[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(r.count("error") ? 1 : 0);
+    }
+    close(report[1]);
+    std::string text;
+    char chunk[4096];
+    ssize_t n = 0;
+    while ((n = read(report[0], chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(report[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Report r;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        const auto eq = l.find('=');
+        if (eq != std::string::npos)
+            r[l.substr(0, eq)] = l.substr(eq + 1);
+    }
+    r["status"] = std::to_string(status);
+    return r;
+}
+
+// Which file a path names, and its content's last change: the same after
+// a step when the step has not replaced or changed the file.
+std::string identity(const char* path)
+{
+    struct stat st {};
+    if (lstat(path, &st) != 0)
+        return "gone";
+    return std::to_string(st.st_ino) + "/" + std::to_string(st.st_size) + "/"
+        + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// A start, a won game with the given score text and the name "Маша", and
+// one more game of ten answers played to its end.
+void startWinAndPlayOn(Report& r, bool removeAfterStart, const std::string& won)
+{
+    const std::string scoreBefore = identity("record.dat");
+    const std::string nameBefore = identity("name.dat");
+    Start start;
+    FakeToolkit& tk = start.tk;
+    Form1& form = start.form;
+    r["start.caption"] = tk.form().caption();
+    r["start.score"] = form.state().recordScore;
+    r["start.name"] = form.state().recordName;
+    r["start.messages"] = std::to_string(tk.messages.size());
+    r["start.replaced"] = std::string(identity("record.dat") != scoreBefore ? " record.dat" : "")
+        + (identity("name.dat") != nameBefore ? " name.dat" : "");
+    if (removeAfterStart)
+        r["removed"] = std::remove("record.dat") == 0 && std::remove("name.dat") == 0 ? "yes" : "no";
+
+    tk.answers.push_back("Маша");
+    tk.text("txtResult").text_ = won;
+    form.NewRecord();
+    r["win.questions"] = std::to_string(tk.questions.size());
+    r["win.caption"] = tk.form().caption();
+    r["win.messages"] = std::to_string(tk.messages.size());
+    if (!tk.messages.empty()) {
+        r["win.message"] = tk.messages.back().text;
+        r["win.style"] = std::to_string(tk.messages.back().style);
+        r["win.title"] = tk.messages.back().title;
+    }
+
+    const std::size_t before = tk.messages.size();
+    tk.scrollTo("hsbDist", 10);
+    tk.setClock(0, 0);
+    tk.click("cmdStart");
+    for (int k = 0; k < 10; ++k)
+        tk.clickSquare("h8");
+    r["next.result"] = tk.text("txtResult").text();
+    r["next.messages"] = std::to_string(tk.messages.size() - before);
+    r["next.message"] = tk.messages.size() > before ? tk.messages.back().text : "";
+    r["next.questions"] = std::to_string(tk.questions.size());
+}
+
+// A value the player reported, or "<none>".
+std::string at(const Report& r, const std::string& key)
+{
+    const auto it = r.find(key);
+    return it == r.end() ? "<none>" : it->second;
+}
+
+std::string shown(const Report& r)
+{
+    std::string out;
+    for (const auto& [key, value] : r)
+        out += "\n  " + key + "=" + value;
+    return out;
+}
+
+// A record file the player may not read or write is never lost or cut:
+// the start replaces no file it could not read, the game goes on, a record
+// that cannot be saved is told in a message and leaves the file as it was,
+// and files gone since the start are made afresh.
+TEST(RecordFileRights, UnreadableUnwritableAndVanishedFiles)
+{
+    const bool root = geteuid() == 0;
+    const QByteArray goodScore("1190\r\n");
+    const QByteArray goodName("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+    const QByteArray newName("\"\xCC\xE0\xF8\xE0\"\r\n");       // "Маша"
+
+    // What the start shows: the record on disk, the score alone (the name
+    // could not be read), or the default of a start with no record.
+    enum class Shown { Record, ScoreOnly, Default };
+    struct Case {
+        const char* what;
+        bool folderWritable;  // may the player make and rename files in the folder
+        mode_t scoreMode;     // record.dat and name.dat, owned by root
+        mode_t nameMode;
+        bool removeAfterStart;
+        Shown start;
+        const char* won;  // the score of the won game, above the record the start read
+        bool scoreSaved;  // the won game's score and name reach the disk
+        bool nameSaved;
+    };
+    const Case cases[] = {
+        {"record.dat unreadable, folder writable", true, 0000, 0644, false, Shown::Default, " 500", false, false},
+        {"record.dat unreadable, folder read-only", false, 0000, 0644, false, Shown::Default, " 500", false, false},
+        {"record.dat write-only, folder writable", true, 0222, 0644, false, Shown::Default, " 500", false, false},
+        {"name.dat write-only, folder writable", true, 0666, 0222, false, Shown::ScoreOnly, " 1500", true, true},
+        {"folder read-only, files read-only", false, 0644, 0644, false, Shown::Record, " 1500", false, false},
+        {"folder read-only, files writable", false, 0666, 0666, false, Shown::Record, " 1500", false, false},
+        {"record.dat read-only, folder writable", true, 0444, 0666, false, Shown::Record, " 1500", false, false},
+        {"name.dat read-only, folder writable", true, 0666, 0444, false, Shown::Record, " 1500", false, false},
+        {"both files gone after the start", true, 0644, 0644, true, Shown::Record, " 1500", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString score = dir.filePath("record.dat");
+        const QString name = dir.filePath("name.dat");
+        put(score, goodScore);
+        put(name, goodName);
+        const QByteArray folder = dir.path().toLocal8Bit();
+        // Run as the player, the test owns the files: the rights of others
+        // become the owner's too.
+        const auto rights = [root](mode_t m) { return root ? m : (m & 07) * 0111; };
+        ASSERT_EQ(chmod(score.toLocal8Bit().constData(), rights(c.scoreMode)), 0);
+        ASSERT_EQ(chmod(name.toLocal8Bit().constData(), rights(c.nameMode)), 0);
+        // The player may enter the folder; as root, the folder is the
+        // player's own when the player may write in it.
+        if (root) {
+            ASSERT_EQ(chmod(folder.constData(), 0755), 0);
+            if (c.folderWritable) {
+                ASSERT_EQ(chown(folder.constData(), nobody, nobody), 0);
+            }
+        } else {
+            ASSERT_EQ(chmod(folder.constData(), c.folderWritable ? 0755 : 0555), 0);
+        }
+
+        const Report r = runAsPlayer(dir.path(), [&](Report& out) {
+            startWinAndPlayOn(out, c.removeAfterStart, c.won);
+        });
+        SCOPED_TRACE("the player saw:" + shown(r));
+
+        // Give the test back its rights over the fixture.
+        chmod(folder.constData(), 0755);
+        chmod(score.toLocal8Bit().constData(), 0644);
+        chmod(name.toLocal8Bit().constData(), 0644);
+
+        ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
+        ASSERT_EQ(at(r, "status"), "0");
+        if (root) {
+            EXPECT_NE(at(r, "euid"), "0");
+        }
+
+        EXPECT_EQ(at(r, "start.messages"), "0");
+        EXPECT_EQ(at(r, "start.replaced"), "") << "a start replaced a record file it found";
+        EXPECT_EQ(at(r, "start.score"), c.start == Shown::Default ? "0" : "1190");
+        EXPECT_EQ(at(r, "start.name"), c.start == Shown::Record ? "Игрок" : "");
+        EXPECT_EQ(at(r, "start.caption"),
+                  c.start == Shown::Record ? "Тивирим. Король игры Игрок-1190 очков" : "Тивирим");
+        if (c.removeAfterStart) {
+            EXPECT_EQ(at(r, "removed"), "yes");
+        }
+
+        EXPECT_EQ(at(r, "win.questions"), "1");
+        EXPECT_EQ(at(r, "win.caption"), std::string("Тивирим. Король игры Маша-") + c.won + " очков");
+        if (c.scoreSaved && c.nameSaved) {
+            EXPECT_EQ(at(r, "win.messages"), "0");
+        } else {
+            EXPECT_EQ(at(r, "win.messages"), "1");
+            EXPECT_EQ(at(r, "win.style"), "48");
+            EXPECT_EQ(at(r, "win.title"), "Сообщение");
+            EXPECT_NE(at(r, "win.message").find("не удалось сохранить"), std::string::npos);
+        }
+        const QByteArray newScore = QByteArray(c.won).trimmed() + "\r\n";
+        EXPECT_EQ(shown(bytesOf(score)), shown(c.scoreSaved ? newScore : goodScore));
+        EXPECT_EQ(shown(bytesOf(name)), shown(c.nameSaved ? newName : goodName));
+
+        // The game goes on: the next game is played to its win, and its
+        // lower score asks for no name.
+        EXPECT_EQ(at(r, "next.result"), " 90");
+        EXPECT_EQ(at(r, "next.messages"), "1");
+        EXPECT_EQ(at(r, "next.message"), "Поздравляем! Вы победили!");
+        EXPECT_EQ(at(r, "next.questions"), "1");
+
+        // No temporary file is left beside the record files.
+        QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System
+                                                        | QDir::Dirs | QDir::NoDotAndDotDot);
+        others.removeAll("record.dat");
+        others.removeAll("name.dat");
+        EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tivirim::testing
