@@ -146,7 +146,6 @@ std::optional<std::string> QtTextFiles::readText(const std::string& fileName)
 
 QByteArray QtTextFiles::encode(const QString& text)
 {
-    QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
@@ -160,15 +159,16 @@ QByteArray QtTextFiles::encode(const QString& text)
             bytes += static_cast<char>(character.front().unicode());
             continue;
         }
-        // The encoder marks a character it cannot write with the control
-        // byte 0x1A, which no letter of the code page uses.
+        // An encoder of its own for each character: once it has met a
+        // character it cannot write, an encoder keeps its error. It marks
+        // such a character with the control byte 0x1A, which no letter of
+        // the code page uses.
+        QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
         const QByteArray one = encoder.encode(character);
-        if (encoder.hasError() || one.size() != 1 || one.front() == '\x1a') {
-            encoder.resetState();
+        if (encoder.hasError() || one.size() != 1 || one.front() == '\x1a')
             bytes += '?';
-        } else {
+        else
             bytes += one;
-        }
     }
     return bytes;
 }

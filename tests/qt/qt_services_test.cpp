@@ -344,6 +344,7 @@ private slots:
         QTest::newRow("score line") << " 120\r\n" << QByteArray(" 120\r\n") << " 120\r\n";
         QTest::newRow("Yo and number sign") << "Ёё№" << QByteArray::fromHex("A8B8B9") << "Ёё№";
         QTest::newRow("emoji is one character") << "a\U0001F600b" << QByteArray("a?b") << "a?b";
+        QTest::newRow("letters after an emoji") << "\U0001F600 \u0401\u0436" << QByteArray("? \xA8\xE6") << "? Ёж";
         QTest::newRow("Chinese letter") << "中" << QByteArray("?") << "?";
         QTest::newRow("several outside") << "Я中\U0001F34Cz" << QByteArray::fromHex("DF3F3F7A")
                                          << "Я??z";
