@@ -1,6 +1,7 @@
 #include "shell/qt/qt_toolkit.h"
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QCoreApplication>
+#include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -68,12 +71,52 @@ QRect placeOf(const ControlSpec& entry)
     return {toPixels(entry.left), toPixels(entry.top), toPixels(entry.width), toPixels(entry.height)};
 }
 
-// A flat back colour: a style sheet draws it without gradient or tint.
-void paintFlat(QWidget* widget, const char* type, Rgb colour)
+QColor colourOf(Rgb c)
 {
-    widget->setStyleSheet(QStringLiteral("%1 { background-color: %2; }")
-                              .arg(QLatin1String(type), rgbText(colour)));
+    return QColor(c.red, c.green, c.blue);
 }
+
+// A flat back colour: the widget fills its background with exactly this
+// colour, with no gradient or tint of a style.
+void paintFlat(QWidget* widget, Rgb colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), colourOf(colour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// A graphical command button: its back colour drawn flat, a thin frame,
+// the picture in the middle and the caption over it.
+class FlatButton : public QPushButton {
+public:
+    FlatButton(const QString& caption, Rgb colour, QWidget* parent)
+        : QPushButton(caption, parent), colour_(colourOf(colour))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), colour_);
+        const bool down = isDown();
+        painter.setPen(down ? QColor(0, 0, 0) : QColor(96, 96, 96));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (down)
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        if (!icon().isNull())
+            icon().paint(&painter, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, iconSize(), rect()));
+        if (!text().isEmpty()) {
+            painter.setPen(Qt::black);
+            painter.setFont(font());
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+        }
+    }
+
+private:
+    QColor colour_;
+};
 
 void placeAndFont(QWidget* widget, const ControlSpec& entry)
 {
@@ -131,17 +174,23 @@ namespace {
 
 class FormWidget : public QWidget {
 public:
-    FormWidget(Rgb back, QPixmap background, std::function<void()> closed)
-        : back_(back), background_(std::move(background)), closed_(std::move(closed))
+    // The background picture is read on a thread of its own while the
+    // controls are built, and is waited for at the first paint.
+    FormWidget(Rgb back, const QString& background, std::function<void()> closed)
+        : back_(back),
+          reading_(std::async(std::launch::async, [background] { return QImage(background); })),
+          closed_(std::move(closed))
     {
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (reading_.valid())
+            background_ = reading_.get();
         QPainter painter(this);
         painter.fillRect(rect(), QColor(back_.red, back_.green, back_.blue));
-        painter.drawPixmap(0, 0, background_);
+        painter.drawImage(0, 0, background_);
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -152,7 +201,8 @@ protected:
 
 private:
     Rgb back_;
-    QPixmap background_;
+    std::future<QImage> reading_;
+    QImage background_;
     std::function<void()> closed_;
 };
 
@@ -201,8 +251,8 @@ public:
     QtWindow(const EventGate& gate, std::function<void()> closed) : gate_(gate)
     {
         const FormSpec& entry = formSpec();
-        QPixmap background(QStringLiteral(":/pictures/") + fromUtf8(entry.background));
-        widget_ = std::make_unique<FormWidget>(entry.backColour, background, std::move(closed));
+        widget_ = std::make_unique<FormWidget>(
+            entry.backColour, QStringLiteral(":/pictures/") + fromUtf8(entry.background), std::move(closed));
         widget_->setObjectName(fromUtf8(entry.name));
         widget_->setWindowTitle(fromUtf8(entry.caption));
         widget_->setFixedSize(toPixels(entry.clientWidth), toPixels(entry.clientHeight));
@@ -236,18 +286,14 @@ private:
 class QtCommandButton : public CommandButton {
 public:
     QtCommandButton(const EventGate& gate, QWidget* parent, const ControlSpec& entry)
-        : gate_(gate), button_(new QPushButton(fromUtf8(entry.caption), parent)),
+        : gate_(gate),
+          button_(entry.back == BackKind::Colour
+                      ? new FlatButton(fromUtf8(entry.caption), entry.backColour, parent)
+                      : new QPushButton(fromUtf8(entry.caption), parent)),
           graphical_(entry.graphical)
     {
         placeAndFont(button_, entry);
         button_->setFocusPolicy(Qt::StrongFocus);
-        if (entry.back == BackKind::Colour) {
-            button_->setStyleSheet(
-                QStringLiteral("QPushButton { background-color: %1; border: 1px solid rgb(96, 96, 96);"
-                               " padding: 0px; }"
-                               " QPushButton:pressed { border: 2px solid rgb(0, 0, 0); }")
-                    .arg(rgbText(entry.backColour)));
-        }
         button_->setIconSize(QSize(32, 32));
         QObject::connect(button_, &QPushButton::clicked, button_, [this] { gate_.raise(click_); });
     }
@@ -295,7 +341,7 @@ public:
             label_->setPalette(palette);
             label_->setAutoFillBackground(true);
         } else if (entry.back == BackKind::Colour) {
-            paintFlat(label_, "QLabel", entry.backColour);
+            paintFlat(label_, entry.backColour);
         }
     }
 
@@ -316,8 +362,6 @@ public:
         placeAndFont(edit_, entry);
         edit_->setAlignment((entry.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) |
                             Qt::AlignVCenter);
-        if (entry.back == BackKind::Colour)
-            paintFlat(edit_, "QLineEdit", entry.backColour);
         // Only the player's edits come from the widget; a text set from the
         // logic raises Change in setText.
         QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] { gate_.raise(change_); });
@@ -389,7 +433,7 @@ public:
         placeAndFont(box_, entry);
         box_->setChecked(entry.value != 0);
         if (entry.back == BackKind::Colour)
-            paintFlat(box_, "QCheckBox", entry.backColour);
+            paintFlat(box_, entry.backColour);
         // clicked comes after the box has changed, and only from the player.
         QObject::connect(box_, &QCheckBox::clicked, box_, [this] { gate_.raise(click_); });
     }
@@ -413,7 +457,7 @@ public:
         group_->addButton(button_);
         button_->setChecked(entry.value != 0);
         if (entry.back == BackKind::Colour)
-            paintFlat(button_, "QRadioButton", entry.backColour);
+            paintFlat(button_, entry.backColour);
         // clicked comes from the player only, not from setChecked.
         QObject::connect(button_, &QRadioButton::clicked, button_, [this] { gate_.raise(click_); });
     }
