@@ -10,7 +10,7 @@ PACKAGES := cmake make g++ libgtest-dev qt6-base-dev qt6-base-dev-tools \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-asan clean
+.PHONY: all deps configure build run test test-asan bench install package clean
 
 all: build
 
@@ -51,5 +51,22 @@ test-asan: deps
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Speed and memory against a bare Qt window, in a release build under Xvfb.
+BENCH ?= build-bench
+bench: deps
+	@[ -f $(BENCH)/CMakeCache.txt ] || cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH) -j $(JOBS)
+	mkdir -p $(BENCH)/xdg && chmod 700 $(BENCH)/xdg
+	XDG_RUNTIME_DIR=$(CURDIR)/$(BENCH)/xdg xvfb-run -a -s "-screen 0 1024x768x24" sh bench/run.sh $(BENCH)
+
+# Installs under CMake's prefix (PREFIX=... to choose it).
+PREFIX ?= /usr/local
+install: build
+	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the program, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(BENCH)

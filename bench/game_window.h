@@ -1,0 +1,37 @@
+// The game's real window with its real services, for the benchmarks.
+#pragma once
+
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include "shell/form1.h"
+#include "shell/qt/qt_services.h"
+#include "shell/qt/qt_toolkit.h"
+
+namespace tivirim::bench {
+
+struct GameWindow {
+    qt::QtForm form;
+    qt::QtDialogs dialogs{form};
+    qt::QtPictureLoader pictures;
+    qt::QtClock clock;
+    qt::QtProgram program{form};
+    qt::QtTextFiles files;
+    Form1 logic{form, Services{dialogs, pictures, clock, program, files}};
+
+    GameWindow()
+    {
+        form.raiseLoad();
+        form.widget()->show();
+        QTest::qWaitForWindowExposed(form.widget());
+    }
+    template <class T = QWidget>
+    T* part(const char* name)
+    {
+        return form.widget()->findChild<T*>(QString::fromLatin1(name));
+    }
+    void click(const char* name) { QTest::mouseClick(part<QPushButton>(name), Qt::LeftButton); }
+};
+
+}  // namespace tivirim::bench
