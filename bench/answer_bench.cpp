@@ -108,7 +108,8 @@ void realWindow()
         int n = 0;
         QObject::connect(button, &QPushButton::clicked, [&] { button->setText(QString::number(++n)); });
         bare.show();
-        QTest::qWaitForWindowExposed(&bare);
+        if (!QTest::qWaitForWindowExposed(&bare))
+            std::fprintf(stderr, "the bare window was not shown\n");
         baseline = microseconds([&] { clickAndPaint(button); }, 200);
     }
 

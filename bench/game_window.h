@@ -1,6 +1,8 @@
 // The game's real window with its real services, for the benchmarks.
 #pragma once
 
+#include <cstdio>
+
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -24,7 +26,8 @@ struct GameWindow {
     {
         form.raiseLoad();
         form.widget()->show();
-        QTest::qWaitForWindowExposed(form.widget());
+        if (!QTest::qWaitForWindowExposed(form.widget()))
+            std::fprintf(stderr, "the window was not shown\n");
     }
     template <class T = QWidget>
     T* part(const char* name)

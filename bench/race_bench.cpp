@@ -4,6 +4,7 @@
 // 600; and the wake-ups of the event thread while idle after a loss.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,12 +48,13 @@ long wakeUps()
     return total;
 }
 
+// Runs the event loop, sleeping between events, for the given time; the
+// one timer that ends it is the only wake-up of its own.
 void runFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, ms - static_cast<int>(clock.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Use {
@@ -93,7 +96,8 @@ int main(int argc, char* argv[])
         QObject::connect(&slow, &QTimer::timeout, [&] { seconds.setText(QString::number(++s)); });
         QObject::connect(&fast, &QTimer::timeout, [&] { shark.move(++f % 700, 40); });
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            std::fprintf(stderr, "the bare window was not shown\n");
         slow.start(1000);
         fast.start(100);
         bare = measure(raceMs / 3);
