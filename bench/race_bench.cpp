@@ -140,8 +140,8 @@ int main(int argc, char* argv[])
     // A wrong answer ends the game.
     game.click(game.logic.state().targetSquare == "a1" ? "cmd88" : "cmdPole11");
     const Use idle = measure(idleMs);
-    std::printf("idle after a loss, %d s: game %ld wake-ups, %.3f %% CPU; bare window idle %ld wake-ups "
-                "(goal: no wake-ups); timers enabled: %d\n",
+    std::printf("idle after a loss, %d s: game %ld wake-ups, %.3f %% CPU; bare window idle %ld wake-ups; "
+                "one of each is the timer that ends the wait (goal: no others); game timers enabled: %d\n",
                 idleMs / 1000, idle.wakeUps, idle.cpuPercent, bareIdle.wakeUps,
                 game.form.timer("tmrMyTimer").enabled() + game.form.timer("tmrMyTimer2").enabled());
     return 0;
