@@ -7,21 +7,11 @@
 #include <QTest>
 #include <QWidget>
 
-#include "shell/form1.h"
-#include "shell/qt/qt_services.h"
-#include "shell/qt/qt_toolkit.h"
+#include "shell/qt/qt_game.h"
 
 namespace tivirim::bench {
 
-struct GameWindow {
-    qt::QtForm form;
-    qt::QtDialogs dialogs{form};
-    qt::QtPictureLoader pictures;
-    qt::QtClock clock;
-    qt::QtProgram program{form};
-    qt::QtTextFiles files;
-    Form1 logic{form, Services{dialogs, pictures, clock, program, files}};
-
+struct GameWindow : qt::QtGame {
     GameWindow()
     {
         form.raiseLoad();

@@ -29,6 +29,7 @@
 #include "shell/form1.h"
 #include "shell/qt/qt_services.h"
 #include "tests/fake_toolkit.h"
+#include "tests/working_folder.h"
 
 namespace tivirim::testing {
 namespace {
@@ -183,19 +184,7 @@ std::string describe(const Event& e)
 
 class RandomPlay : public ::testing::TestWithParam<std::uint64_t> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        free(cwd);
-        ASSERT_EQ(chdir(dir.path().toLocal8Bit().constData()), 0);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-    }
+    void TearDown() override { form.reset(); }
 
     bool play(Family family);
     Event next(Family family);
@@ -208,8 +197,7 @@ protected:
     const GameState& g() const { return form->state(); }
     int roll(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
-    QTemporaryDir dir;
-    std::string previous;
+    WorkingFolder folder;
     qt::QtTextFiles files;
     std::unique_ptr<FakeToolkit> tk;
     std::unique_ptr<Form1> form;

@@ -44,8 +44,7 @@
 #include "grid/square_table.h"
 #include "shell/form1.h"
 #include "shell/numbers.h"
-#include "shell/qt/qt_services.h"
-#include "shell/qt/qt_toolkit.h"
+#include "shell/qt/qt_game.h"
 
 namespace {
 
@@ -257,13 +256,10 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    tivirim::qt::QtForm form;
-    tivirim::qt::QtDialogs dialogs(form);
-    tivirim::qt::QtPictureLoader pictures;
     StillClock clock;
-    tivirim::qt::QtProgram program(form);
-    tivirim::qt::QtTextFiles files;
-    tivirim::Form1 logic(form, tivirim::Services{dialogs, pictures, clock, program, files});
+    tivirim::qt::QtGame game(clock);
+    tivirim::qt::QtForm& form = game.form;
+    tivirim::Form1& logic = game.logic;
 
     form.raiseLoad();
     if (form.ended())

@@ -15,6 +15,7 @@
 #include "shell/form1.h"
 #include "shell/qt/qt_services.h"
 #include "tests/fake_toolkit.h"
+#include "tests/working_folder.h"
 
 namespace tivirim::testing {
 namespace {
@@ -24,16 +25,6 @@ const QByteArray defaultName("\"\xCD\xC5\xC8\xC7\xC2\xC5\xD1\xD2\xCD\xDB\xC9\"\r
 
 class RecordStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        free(cwd);
-        ASSERT_EQ(chdir(dir.path().toLocal8Bit().constData()), 0);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(previous.c_str()), 0); }
-
     // A start of the program: a new window whose Load reads the files.
     Form1& start()
     {
@@ -62,8 +53,7 @@ protected:
     }
     std::string caption() { return tk->form().caption(); }
 
-    QTemporaryDir dir;
-    std::string previous;
+    WorkingFolder folder;
     qt::QtTextFiles files;
     std::unique_ptr<FakeToolkit> tk;
     std::unique_ptr<Form1> form;

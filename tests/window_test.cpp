@@ -15,9 +15,7 @@
 #include <unistd.h>
 
 #include "grid/square_table.h"
-#include "shell/form1.h"
-#include "shell/qt/qt_services.h"
-#include "shell/qt/qt_toolkit.h"
+#include "shell/qt/qt_game.h"
 #include "tests/knight_path.h"
 
 namespace tivirim::testing {
@@ -38,15 +36,12 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Game {
-        qt::QtForm form;
-        qt::QtDialogs dialogs{form};
-        qt::QtPictureLoader pictures;
+    // The clock comes first, so that it is there before the game takes it.
+    struct HasStillClock {
         StillClock clock;
-        qt::QtProgram program{form};
-        qt::QtTextFiles files;
-        Form1 logic{form, Services{dialogs, pictures, clock, program, files}};
-        Game()
+    };
+    struct Game : HasStillClock, qt::QtGame {
+        Game() : qt::QtGame(HasStillClock::clock)
         {
             form.raiseLoad();
             form.widget()->show();

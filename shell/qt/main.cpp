@@ -2,27 +2,17 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "shell/form1.h"
-#include "shell/qt/qt_services.h"
-#include "shell/qt/qt_toolkit.h"
+#include "shell/qt/qt_game.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tivirim"));
 
-    tivirim::qt::QtForm form;
-    tivirim::qt::QtDialogs dialogs(form);
-    tivirim::qt::QtPictureLoader pictures;
-    tivirim::qt::QtClock clock;
-    tivirim::qt::QtProgram program(form);
-    tivirim::qt::QtTextFiles files;
-    const tivirim::Services services{dialogs, pictures, clock, program, files};
-    tivirim::Form1 logic(form, services);
-
-    form.raiseLoad();
-    if (form.ended())
+    tivirim::qt::QtGame game;
+    game.form.raiseLoad();
+    if (game.form.ended())
         return 0;
-    form.widget()->show();
+    game.form.widget()->show();
     return application.exec();
 }

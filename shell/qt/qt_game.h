@@ -1,0 +1,36 @@
+// The whole program in one piece: the Qt window, its services and the logic
+// of Form1. main() runs it; the tests and benchmarks run it too, with a
+// clock of their own where they need one.
+#pragma once
+
+#include "shell/form1.h"
+#include "shell/qt/qt_services.h"
+#include "shell/qt/qt_toolkit.h"
+
+namespace tivirim::qt {
+
+class QtGame {
+public:
+    QtGame() : QtGame(nullptr) {}
+    explicit QtGame(Clock& clock) : QtGame(&clock) {}
+    QtGame(const QtGame&) = delete;
+    QtGame& operator=(const QtGame&) = delete;
+
+    QtForm form;
+    QtDialogs dialogs{form};
+    QtPictureLoader pictures;
+    QtProgram program{form};
+    QtTextFiles files;
+
+private:
+    explicit QtGame(Clock* clock)
+        : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files})
+    {
+    }
+    QtClock localClock_;
+
+public:
+    Form1 logic;
+};
+
+}  // namespace tivirim::qt
