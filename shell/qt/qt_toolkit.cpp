@@ -47,6 +47,14 @@ int toPixels(double twips)
 // letters when the face is missing.
 QFont fontOf(const FontSpec& entry)
 {
+    // "MS Sans Serif" is a Windows face; its nearest bold sans-serif with
+    // Cyrillic letters here is the one that also stands in for "Arial", so
+    // the window needs one font file, not two.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    (void)substituted;
     QFont font(QString::fromStdString(entry.face));
     font.setStyleHint(QFont::SansSerif);
     font.setBold(entry.bold);
@@ -59,11 +67,6 @@ QFont fontOf(const FontSpec& entry)
 QString fromUtf8(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QString rgbText(Rgb c)
-{
-    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
 }
 
 QRect placeOf(const ControlSpec& entry)
