@@ -138,6 +138,8 @@ TEST_F(RecordStoreTest, StartUpWithAnythingInPlaceOfTheFiles)
          digits200 + "\r\n", name, digits200.toStdString(), "Игрок", king + digits200.toStdString() + " очков"},
         {"bytes that are not text", [&] { put("record.dat", QByteArray("\0\x01\x02\xff", 4)); put("name.dat", name); },
          defaultScore, defaultName, "0", "", "Тивирим"},
+        {"a byte outside the code page", [&] { put("record.dat", "12\x98\r\n"); put("name.dat", name); },
+         defaultScore, defaultName, "0", "", "Тивирим"},
         {"a name file that is not text", [&] { put("record.dat", "42\r\n"); put("name.dat", QByteArray("\"\0\"", 3)); },
          "42\r\n", defaultName, "42", "", "Тивирим"},
         {"a 10 MB line", [&] { put("record.dat", tenMegabytes); put("name.dat", name); },

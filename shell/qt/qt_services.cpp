@@ -1,8 +1,11 @@
 #include "shell/qt/qt_services.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include <iconv.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -10,8 +13,6 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStringConverter>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTime>
 #include <QWidget>
 
@@ -21,7 +22,47 @@ namespace tivirim::qt {
 
 namespace {
 
-const char* const codePage = "windows-1251";
+const char* const codePage = "CP1251";
+
+// glibc's converter between the Windows-1251 code page and UTF-8: small,
+// and read only when a record file is.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Appends the whole input converted; false when a byte or a character
+    // has no counterpart.
+    bool convert(std::string_view in, std::string& out)
+    {
+        if (!valid())
+            return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* source = const_cast<char*>(in.data());
+        std::size_t left = in.size();
+        while (left > 0) {
+            char buffer[4096];
+            char* target = buffer;
+            std::size_t room = sizeof buffer;
+            const std::size_t done = iconv(cd_, &source, &left, &target, &room);
+            out.append(buffer, static_cast<std::size_t>(target - buffer));
+            if (done == static_cast<std::size_t>(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
 
 QMessageBox::Icon iconOf(std::int16_t style)
 {
@@ -137,15 +178,17 @@ std::optional<std::string> QtTextFiles::readText(const std::string& fileName)
         return std::nullopt;
     if (bytes.size() > static_cast<qsizetype>(maxBytes))
         return std::string();
-    QStringDecoder decoder(codePage);
-    const QString text = decoder.decode(bytes);
-    if (!decoder.isValid())
-        return std::nullopt;
-    return text.toStdString();
+    // Bytes that are no text of the code page hold no record either.
+    std::string text;
+    Converter decoder("UTF-8", codePage);
+    if (!decoder.convert(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), text))
+        return std::string();
+    return text;
 }
 
 QByteArray QtTextFiles::encode(const QString& text)
 {
+    Converter encoder(codePage, "UTF-8");
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
@@ -159,16 +202,13 @@ QByteArray QtTextFiles::encode(const QString& text)
             bytes += static_cast<char>(character.front().unicode());
             continue;
         }
-        // An encoder of its own for each character: once it has met a
-        // character it cannot write, an encoder keeps its error. It marks
-        // such a character with the control byte 0x1A, which no letter of
-        // the code page uses.
-        QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
-        const QByteArray one = encoder.encode(character);
-        if (encoder.hasError() || one.size() != 1 || one.front() == '\x1a')
-            bytes += '?';
+        const QByteArray utf8 = character.toUtf8();
+        std::string one;
+        if (encoder.convert(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), one)
+            && one.size() == 1)
+            bytes += one.front();
         else
-            bytes += one;
+            bytes += '?';
     }
     return bytes;
 }
