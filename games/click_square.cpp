@@ -55,10 +55,16 @@ void Form1::NextQuizTarget(float dogStep)
     txtResult.setText(shownNumber(Score()));
 }
 
-// The won quiz game: the race stops, the player is told, the record step.
+// The won quiz game shows its path, then ends as every won game does.
 void Form1::WinQuiz()
 {
     txtKod.setText(shownNumber(s_.stepCount));
+    Win();
+}
+
+// A won game: the race stops, the player is told, the record step.
+void Form1::Win()
+{
     tmrMyTimer.setEnabled(false);
     tmrMyTimer2.setEnabled(false);
     ShowMessage("Поздравляем! Вы победили!");

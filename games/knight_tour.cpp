@@ -65,13 +65,8 @@ void Form1::txtKod_Change()
 {
     if (s_.tourMode == 1)
         txtResult.setText(shownNumber(Score()));
-    if (textToNumber(txtKod.text()) == tourSquares && s_.tourMode == 1) {
-        tmrMyTimer.setEnabled(false);
-        tmrMyTimer2.setEnabled(false);
-        ShowMessage("Поздравляем! Вы победили!");
-        s_.targetSquare = "";
-        NewRecord();
-    }
+    if (textToNumber(txtKod.text()) == tourSquares && s_.tourMode == 1)
+        Win();
 }
 
 }  // namespace tivirim

@@ -90,6 +90,7 @@ private:
     void NextQuizTarget(float dogStep);
     void AnswerColour(bool dark);
     void WinQuiz();
+    void Win();
     bool Unreadable(const std::string& fileName, const std::optional<std::string>& text);
 
     GameState s_;
