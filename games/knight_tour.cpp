@@ -41,7 +41,7 @@ void Form1::Eiler2()
         return;
     s_.curCol = start->column;
     s_.curRow = start->row;
-    squares_[start->cell]->setPicture(services_.pictures.loadPicture("Night.ico"));
+    PutKnight(*start);
 }
 
 void Form1::KnightMove()

@@ -41,8 +41,14 @@ void Form1::Night()
     if (!square)
         return;
     s_.targetSquare = square->normalName;
-    // A missing or broken picture file leaves the square without a picture.
-    squares_[square->cell]->setPicture(services_.pictures.loadPicture(knightPicture));
+    PutKnight(*square);
+}
+
+// The knight's picture, read afresh from its file; a missing or broken file
+// leaves the square without a picture.
+void Form1::PutKnight(const Square& square)
+{
+    squares_[square.cell]->setPicture(services_.pictures.loadPicture(knightPicture));
 }
 
 }  // namespace tivirim

@@ -28,6 +28,13 @@ bool Form1::Unreadable(const std::string& fileName, const std::optional<std::str
     return !text && services_.files.access(fileName).exists;
 }
 
+// The default name file, unless a name file is there that cannot be read.
+void Form1::RemakeNameFile(const std::optional<std::string>& nameText)
+{
+    if (!Unreadable(nameFile, nameText))
+        services_.files.replaceText(nameFile, textItemLine(unknownHolder));
+}
+
 void Form1::LoadRecord()
 {
     s_.fileNo = freeFile();
@@ -41,8 +48,7 @@ void Form1::LoadRecord()
         if (!services_.files.replaceText(scoreFile, numberItemLine(0)))
             return;
         s_.fileNo = freeFile();
-        if (!Unreadable(nameFile, services_.files.readText(nameFile)))
-            services_.files.replaceText(nameFile, textItemLine(unknownHolder));
+        RemakeNameFile(services_.files.readText(nameFile));
         return;
     }
     s_.recordScore = *score;
@@ -53,8 +59,7 @@ void Form1::LoadRecord()
         // The score that was read is kept on disk too: only the name file
         // is made afresh.
         s_.fileNo = freeFile();
-        if (!Unreadable(nameFile, nameText))
-            services_.files.replaceText(nameFile, textItemLine(unknownHolder));
+        RemakeNameFile(nameText);
         return;
     }
     s_.recordName = *name;

@@ -92,6 +92,8 @@ private:
     void WinQuiz();
     void Win();
     bool Unreadable(const std::string& fileName, const std::optional<std::string>& text);
+    void RemakeNameFile(const std::optional<std::string>& nameText);
+    void PutKnight(const Square& square);
 
     GameState s_;
     Services services_;
