@@ -172,8 +172,8 @@ class TextFiles {
 public:
     virtual ~TextFiles() = default;
     // The file's text, or nothing when it cannot be opened or read. A file
-    // too long to be one of the program's own, or whose bytes are no text
-    // of the code page, reads as an empty text.
+    // too long to be one of the program's own reads as an empty text. A
+    // byte with no character in the code page reads as U+FFFD.
     virtual std::optional<std::string> readText(const std::string& fileName) = 0;
     virtual FileAccess access(const std::string& fileName) = 0;
     // Replaces the file whole, or leaves the old one as it was and returns

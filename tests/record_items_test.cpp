@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <string>
+
+#include "record/code_page.h"
 #include "record/record_items.h"
 
 namespace tivirim {
@@ -52,6 +57,53 @@ TEST(RecordItems, NameWithQuotesReadsBackWhole)
     const std::string line = textItemLine("Саша \"Конь\", 3 класс");
     EXPECT_EQ(line, "\"Саша ”Конь”, 3 класс\"\r\n");
     EXPECT_EQ(readFirstItem(line), std::optional<std::string>("Саша ”Конь”, 3 класс"));
+}
+
+// The compiled-in code page agrees with the system's converter on every one
+// of the 256 bytes, and a byte the converter has no character for reads as
+// U+FFFD.
+TEST(CodePage, AgreesWithTheSystemConverter)
+{
+    const iconv_t converter = iconv_open("UTF-8", "CP1251");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        GTEST_SKIP() << "the system has no converter for the code page";
+    int withoutCharacter = 0;
+    for (int b = 0; b < 256; ++b) {
+        char in[1] = {static_cast<char>(b)};
+        char out[8] = {};
+        char* source = in;
+        char* target = out;
+        std::size_t left = 1;
+        std::size_t room = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(converter, &source, &left, &target, &room) != static_cast<std::size_t>(-1);
+        const std::string expected = converted ? std::string(out, target) : "\uFFFD";
+        withoutCharacter += converted ? 0 : 1;
+        EXPECT_EQ(fromCodePage(std::string(1, in[0])), expected) << "byte " << b;
+        // And back: each character is its one byte again.
+        EXPECT_EQ(toCodePage(expected), converted ? std::string(1, in[0]) : "?") << "byte " << b;
+    }
+    iconv_close(converter);
+    EXPECT_EQ(withoutCharacter, 1);
+}
+
+// Writing, each character the code page lacks is one "?", and so is each
+// byte that is no UTF-8 at all.
+TEST(CodePage, CharactersOutsideAreQuestionMarks)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ёё№”", "\xA8\xB8\xB9\x94"},
+        {"a\U0001F600b", "a?b"},
+        {"\U0001F600 \u0401\u0436", "? \xA8\xE6"},
+        {"Я中\U0001F34Cz", "\xDF??z"},
+        {"\u0438\u0306", "\xE8?"},          // a combining mark is a character of its own
+        {"\xD0", "?"},                       // a sequence cut short
+        {"\xFF\xC0\xAFx", "???x"},           // bytes that start nothing, an overlong form
+        {"\xED\xA0\x80", "???"},             // a surrogate
+        {"", ""},
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(toCodePage(text), bytes) << text;
 }
 
 }  // namespace

@@ -138,8 +138,6 @@ TEST_F(RecordStoreTest, StartUpWithAnythingInPlaceOfTheFiles)
          digits200 + "\r\n", name, digits200.toStdString(), "Игрок", king + digits200.toStdString() + " очков"},
         {"bytes that are not text", [&] { put("record.dat", QByteArray("\0\x01\x02\xff", 4)); put("name.dat", name); },
          defaultScore, defaultName, "0", "", "Тивирим"},
-        {"a byte outside the code page", [&] { put("record.dat", "12\x98\r\n"); put("name.dat", name); },
-         defaultScore, defaultName, "0", "", "Тивирим"},
         {"a name file that is not text", [&] { put("record.dat", "42\r\n"); put("name.dat", QByteArray("\"\0\"", 3)); },
          "42\r\n", defaultName, "42", "", "Тивирим"},
         {"a 10 MB line", [&] { put("record.dat", tenMegabytes); put("name.dat", name); },
@@ -240,6 +238,38 @@ TEST_F(RecordStoreTest, NamesReadBackWhole)
         EXPECT_EQ(bytes("name.dat"), c.stored) << c.readBack;
         EXPECT_EQ(start().state().recordName, c.readBack);
     }
+}
+
+// Only the first item of a record file counts: whatever follows it is never
+// judged, and a byte with no character inside the item reads as "\uFFFD",
+// the item then being text like any other. The files stay as they were.
+TEST_F(RecordStoreTest, BytesWithNoCharacter)
+{
+    const QByteArray name("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+    const struct {
+        QByteArray score, name;
+        std::string recordScore, recordName;
+    } cases[] = {
+        {"1190\r\n\x98\xFF\r\n", name, "1190", "Игрок"},
+        {"1190\r\n", name + "\x98\x00\x01\r\n", "1190", "Игрок"},
+        {"1190,\x98\r\n", "\"\xC8\xE3\",\x98\r\n", "1190", "Иг"},
+        {"12\x98\r\n", name, "12\uFFFD", "Игрок"},
+        {"1190\r\n", "\"\xC8\xE3\x98\xEA\"\r\n", "1190", "Иг\uFFFDк"},
+        {"\x98\r\n", name, "\uFFFD", "Игрок"},
+    };
+    for (const auto& c : cases) {
+        put("record.dat", c.score);
+        put("name.dat", c.name);
+        Form1& f = start();
+        EXPECT_EQ(f.state().recordScore, c.recordScore) << c.recordScore;
+        EXPECT_EQ(f.state().recordName, c.recordName) << c.recordName;
+        EXPECT_EQ(caption(), "Тивирим. Король игры " + c.recordName + "-" + c.recordScore + " очков");
+        EXPECT_EQ(bytes("record.dat"), c.score);
+        EXPECT_EQ(bytes("name.dat"), c.name);
+    }
+    // The last score is no number and reads as 0: any won game beats it.
+    win(" 10", "Маша");
+    EXPECT_EQ(bytes("record.dat"), "10\r\n");
 }
 
 // When the score file cannot be written the game goes on: the name is

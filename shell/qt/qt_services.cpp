@@ -1,68 +1,24 @@
 #include "shell/qt/qt_services.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QStringConverter>
 #include <QTime>
 #include <QWidget>
 
+#include "record/code_page.h"
 #include "shell/qt/qt_toolkit.h"
 
 namespace tivirim::qt {
 
 namespace {
-
-const char* const codePage = "CP1251";
-
-// glibc's converter between the Windows-1251 code page and UTF-8: small,
-// and read only when a record file is.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (valid())
-            iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Appends the whole input converted; false when a byte or a character
-    // has no counterpart.
-    bool convert(std::string_view in, std::string& out)
-    {
-        if (!valid())
-            return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* source = const_cast<char*>(in.data());
-        std::size_t left = in.size();
-        while (left > 0) {
-            char buffer[4096];
-            char* target = buffer;
-            std::size_t room = sizeof buffer;
-            const std::size_t done = iconv(cd_, &source, &left, &target, &room);
-            out.append(buffer, static_cast<std::size_t>(target - buffer));
-            if (done == static_cast<std::size_t>(-1) && errno != E2BIG)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 QMessageBox::Icon iconOf(std::int16_t style)
 {
@@ -178,39 +134,7 @@ std::optional<std::string> QtTextFiles::readText(const std::string& fileName)
         return std::nullopt;
     if (bytes.size() > static_cast<qsizetype>(maxBytes))
         return std::string();
-    // Bytes that are no text of the code page hold no record either.
-    std::string text;
-    Converter decoder("UTF-8", codePage);
-    if (!decoder.convert(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), text))
-        return std::string();
-    return text;
-}
-
-QByteArray QtTextFiles::encode(const QString& text)
-{
-    Converter encoder(codePage, "UTF-8");
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        // One character: a single unit, or a surrogate pair.
-        qsizetype length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            length = 2;
-        const QStringView character = QStringView(text).mid(i, length);
-        i += length;
-        if (character.front().unicode() < 0x80) {
-            bytes += static_cast<char>(character.front().unicode());
-            continue;
-        }
-        const QByteArray utf8 = character.toUtf8();
-        std::string one;
-        if (encoder.convert(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), one)
-            && one.size() == 1)
-            bytes += one.front();
-        else
-            bytes += '?';
-    }
-    return bytes;
+    return fromCodePage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 FileAccess QtTextFiles::access(const std::string& fileName)
@@ -240,13 +164,13 @@ bool QtTextFiles::replaceText(const std::string& fileName, const std::string& te
     const auto status = std::filesystem::status(fileName, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return false;
-    const QByteArray bytes = encode(QString::fromStdString(text));
+    const std::string bytes = toCodePage(text);
     QSaveFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Until commit the old file stays as it was; a file not committed is
     // thrown away.
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
         return false;
     return file.commit();
 }

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include <QByteArray>
-#include <QString>
 
 #include "shell/toolkit.h"
 
@@ -57,10 +55,6 @@ public:
     std::optional<std::string> readText(const std::string& fileName) override;
     FileAccess access(const std::string& fileName) override;
     bool replaceText(const std::string& fileName, const std::string& text) override;
-
-    // UTF-8 text to Windows-1251 bytes, "?" for each character outside
-    // the code page.
-    static QByteArray encode(const QString& text);
 };
 
 }  // namespace tivirim::qt
