@@ -1,5 +1,6 @@
 #include "record/record_items.h"
 
+#include "record/code_page.h"
 #include "shell/numbers.h"
 
 namespace tivirim {
@@ -7,6 +8,22 @@ namespace tivirim {
 namespace {
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view quoteStandIn = "\u201D";  // ”
+
+// The length of the control character at text[i] (C0, DEL, C1, and the
+// line and paragraph separators), or 0 when none starts there.
+std::size_t controlAt(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    const std::string_view rest = text.substr(i);
+    if (c == 0xC2 && rest.size() >= 2 && static_cast<unsigned char>(rest[1]) >= 0x80
+        && static_cast<unsigned char>(rest[1]) <= 0x9F)
+        return 2;
+    if (rest.starts_with("\u2028") || rest.starts_with("\u2029"))
+        return 3;
+    return 0;
+}
 }  // namespace
 
 std::optional<std::string> readFirstItem(std::string_view text)
@@ -53,6 +70,28 @@ std::string textItemLine(std::string_view text)
     line += '"';
     line += lineEnd;
     return line;
+}
+
+std::string storedName(std::string_view typed)
+{
+    std::string name;
+    bool blankOwed = false;  // a run of control characters since the last letter
+    for (std::size_t i = 0; i < typed.size();) {
+        if (const std::size_t length = controlAt(typed, i)) {
+            blankOwed = !name.empty();
+            i += length;
+            continue;
+        }
+        if (blankOwed)
+            name += ' ';
+        blankOwed = false;
+        if (typed[i] == '"')
+            name += quoteStandIn;
+        else
+            name += typed[i];
+        ++i;
+    }
+    return fromCodePage(toCodePage(name));
 }
 
 }  // namespace tivirim

@@ -23,4 +23,10 @@ std::string numberItemLine(double value);
 // reads back whole.
 std::string textItemLine(std::string_view text);
 
+// A typed name as it will read back from its one-line file: each run of
+// line breaks, tabs and other control characters becomes one blank (none
+// at either end), each double quote "”", and each character outside the
+// code page "?".
+std::string storedName(std::string_view typed);
+
 }  // namespace tivirim

@@ -79,8 +79,8 @@ void Form1::NewRecord()
     const bool saveable = !Unreadable(scoreFile, files.readText(scoreFile))
         && files.access(scoreFile).replaceable && files.access(nameFile).replaceable;
     const bool scoreSaved = saveable && files.replaceText(scoreFile, numberItemLine(score));
-    s_.recordName = services_.dialogs.inputBox("Новый король игры, введите Ваше имя",
-                                               "Ура новому королю игры!!!");
+    s_.recordName = storedName(services_.dialogs.inputBox("Новый король игры, введите Ваше имя",
+                                                          "Ура новому королю игры!!!"));
     const bool nameSaved = scoreSaved && files.replaceText(nameFile, textItemLine(s_.recordName));
     form_.setCaption(RecordCaption());
     if (!nameSaved)

@@ -132,7 +132,8 @@ public:
     // Style 48: the exclamation icon and one OK button.
     virtual void messageBox(const std::string& text, std::int16_t style,
                             const std::string& title) = 0;
-    // The typed text, or an empty text when the box was cancelled.
+    // The typed text in composed form (NFC), or an empty text when the box
+    // was cancelled.
     virtual std::string inputBox(const std::string& prompt,
                                  const std::string& title) = 0;
 };

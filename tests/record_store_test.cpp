@@ -216,9 +216,12 @@ TEST_F(RecordStoreTest, NewRecordWritesBothFiles)
     EXPECT_EQ(bytes("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");
 }
 
-// Names are stored so that they read back whole: a cancelled box gives an
-// empty name, commas stay inside the quotes, each double quote becomes "”",
-// and each character outside the code page becomes "?".
+// Names are stored on one line so that they read back whole, and the
+// caption shows a new holder's name as the next start will: a cancelled box
+// gives an empty name, commas stay inside the quotes, each run of line
+// breaks, tabs and other control characters becomes one blank (none at
+// either end), each double quote becomes "”", and each character outside
+// the code page "?".
 TEST_F(RecordStoreTest, NamesReadBackWhole)
 {
     const struct {
@@ -230,12 +233,19 @@ TEST_F(RecordStoreTest, NamesReadBackWhole)
         {"Петя, Вася", "\"\xCF\xE5\xF2\xFF, \xC2\xE0\xF1\xFF\"\r\n", "Петя, Вася"},
         {"Саша \"Конь\"", "\"\xD1\xE0\xF8\xE0 \x94\xCA\xEE\xED\xFC\x94\"\r\n", "Саша ”Конь”"},
         {"Ли 李 🐴!", "\"\xCB\xE8 ? ?!\"\r\n", "Ли ? ?!"},
+        {"Петя\r\nВася", "\"\xCF\xE5\xF2\xFF \xC2\xE0\xF1\xFF\"\r\n", "Петя Вася"},
+        {"\r\n\tМаша\n\n", "\"\xCC\xE0\xF8\xE0\"\r\n", "Маша"},
+        {"Ян\u2028\u2029Ли\u0085!\x7f", "\"\xDF\xED \xCB\xE8 !\"\r\n", "Ян Ли !"},
+        {"  Ян  ", "\"  \xDF\xED  \"\r\n", "  Ян  "},
+        {"\n\r\t", "\"\"\r\n", ""},
     };
     int score = 10;
     for (const auto& c : cases) {
         start();
-        win(shownNumber(score += 10), c.typed);
+        const std::string won = shownNumber(score += 10);
+        win(won, c.typed);
         EXPECT_EQ(bytes("name.dat"), c.stored) << c.readBack;
+        EXPECT_EQ(caption(), "Тивирим. Король игры " + std::string(c.readBack) + "-" + won + " очков");
         EXPECT_EQ(start().state().recordName, c.readBack);
     }
 }

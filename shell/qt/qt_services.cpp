@@ -81,7 +81,9 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     dialog.setCancelButtonText(QStringLiteral("Отмена"));
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.textValue().toStdString();
+    // A letter typed as a base letter and a combining mark ("и" and a breve)
+    // comes back as the one letter ("й").
+    return dialog.textValue().normalized(QString::NormalizationForm_C).toStdString();
 }
 
 // ---------------------------------------------------------------------------

@@ -115,7 +115,7 @@ private slots:
     }
 
     // The input box shows its prompt and title and gives back the typed
-    // text, or an empty text when it is cancelled.
+    // text in composed form, or an empty text when it is cancelled.
     void inputBoxGivesTheTypedText_data()
     {
         QTest::addColumn<QString>("typed");
@@ -125,6 +125,8 @@ private slots:
         QTest::newRow("Cyrillic name") << "Игрок" << true << "Игрок";
         QTest::newRow("nothing typed") << "" << true << "";
         QTest::newRow("typed and cancelled") << "Vasya" << false << "";
+        QTest::newRow("base letters and combining marks")
+            << QString::fromUtf8("Чи\u0306 Е\u0308жик") << true << QString::fromUtf8("Чй Ёжик");
     }
     void inputBoxGivesTheTypedText()
     {
