@@ -9,6 +9,9 @@ namespace {
 const char* const scoreFile = "record.dat";
 const char* const nameFile = "name.dat";
 const char* const unknownHolder = "НЕИЗВЕСТНЫЙ";
+// Held by one copy of the program at a time while it reads or writes the
+// pair of record files, so that two copies in one folder never mix them.
+const char* const lockFile = "record.dat.lock";
 
 // Every file is opened, used and closed within one call, so the lowest
 // free file number is always the first.
@@ -35,9 +38,20 @@ void Form1::RemakeNameFile(const std::optional<std::string>& nameText)
         services_.files.replaceText(nameFile, textItemLine(unknownHolder));
 }
 
+// The first item of a record file, when it can be read and has one.
+std::optional<std::string> Form1::SavedItem(const std::string& fileName)
+{
+    const auto text = services_.files.readText(fileName);
+    return text ? readFirstItem(*text) : std::nullopt;
+}
+
 void Form1::LoadRecord()
 {
     s_.fileNo = freeFile();
+    // A copy saving its record in this folder is let finish, so that the
+    // two files read are one pair; without the lock they are read all the
+    // same.
+    const auto lock = services_.files.lock(lockFile);
     const auto scoreText = services_.files.readText(scoreFile);
     const auto score = scoreText ? readFirstItem(*scoreText) : std::nullopt;
     if (!score) {
@@ -66,24 +80,51 @@ void Form1::LoadRecord()
     form_.setCaption(RecordCaption());
 }
 
+// Another copy of the program in this folder may have saved a record since
+// this one started. One no lower than the won score is the record: this
+// copy takes it as its own, with its holder's name.
+bool Form1::TakeRecordOnDisk(double score)
+{
+    const auto saved = SavedItem(scoreFile);
+    if (!saved || textToNumber(*saved) < score)
+        return false;
+    s_.recordScore = *saved;
+    s_.recordName = SavedItem(nameFile).value_or("");
+    form_.setCaption(RecordCaption());
+    return true;
+}
+
 void Form1::NewRecord()
 {
     const double record = textToNumber(s_.recordScore);
     const double score = textToNumber(txtResult.text());
     if (!(record < score))
         return;
+    TextFiles& files = services_.files;
+    {
+        const auto lock = files.lock(lockFile);
+        if (TakeRecordOnDisk(score))
+            return;
+    }
+    // No lock is held while the name is typed, and nothing is written
+    // before it is known: a copy killed meanwhile leaves the old pair.
+    const std::string name = storedName(services_.dialogs.inputBox(
+        "Новый король игры, введите Ваше имя", "Ура новому королю игры!!!"));
+    const auto lock = files.lock(lockFile);
+    if (TakeRecordOnDisk(score)) {
+        ShowMessage("Рекорд не сохранён: пока вводилось имя, в этой папке записан рекорд выше.");
+        return;
+    }
     s_.recordScore = txtResult.text();
+    s_.recordName = name;
     // Both files are written, or neither: a new score never stands on disk
     // beside an older holder's name because the name could not be saved.
-    TextFiles& files = services_.files;
-    const bool saveable = !Unreadable(scoreFile, files.readText(scoreFile))
+    const bool saveable = lock && !Unreadable(scoreFile, files.readText(scoreFile))
         && files.access(scoreFile).replaceable && files.access(nameFile).replaceable;
-    const bool scoreSaved = saveable && files.replaceText(scoreFile, numberItemLine(score));
-    s_.recordName = storedName(services_.dialogs.inputBox("Новый король игры, введите Ваше имя",
-                                                          "Ура новому королю игры!!!"));
-    const bool nameSaved = scoreSaved && files.replaceText(nameFile, textItemLine(s_.recordName));
+    const bool saved = saveable && files.replaceText(scoreFile, numberItemLine(score))
+        && files.replaceText(nameFile, textItemLine(s_.recordName));
     form_.setCaption(RecordCaption());
-    if (!nameSaved)
+    if (!saved)
         ShowMessage("Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
 }
 

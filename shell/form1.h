@@ -92,6 +92,8 @@ private:
     void WinQuiz();
     void Win();
     bool Unreadable(const std::string& fileName, const std::optional<std::string>& text);
+    std::optional<std::string> SavedItem(const std::string& fileName);
+    bool TakeRecordOnDisk(double score);
     void RemakeNameFile(const std::optional<std::string>& nameText);
     void PutKnight(const Square& square);
 

@@ -167,6 +167,13 @@ struct FileAccess {
     bool replaceable;  // a file by that name could be written whole
 };
 
+// A lock held by one copy of the program at a time, released when it is
+// destroyed.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
 // Text files in the working directory, in the Windows-1251 code page on
 // disk and UTF-8 in the logic.
 class TextFiles {
@@ -180,6 +187,12 @@ public:
     // Replaces the file whole, or leaves the old one as it was and returns
     // false. Characters outside the code page are written as "?".
     virtual bool replaceText(const std::string& fileName, const std::string& text) = 0;
+    // The lock file of that name, shared by every copy of the program that
+    // works in the folder, also from other machines. It waits about a second
+    // for a copy that holds it; a lock left by a copy that was killed blocks
+    // nobody for long. Nothing when it cannot be had (a folder that cannot be
+    // written).
+    virtual std::unique_ptr<FileLock> lock(const std::string& fileName) = 0;
 };
 
 // The services that the logic is given beside the controls.

@@ -257,4 +257,24 @@ bool MemoryFiles::replaceText(const std::string& fileName, const std::string& te
     return true;
 }
 
+namespace {
+class MemoryLock : public FileLock {
+public:
+    explicit MemoryLock(int& held) : held_(held) { ++held_; }
+    ~MemoryLock() override { --held_; }
+    MemoryLock(const MemoryLock&) = delete;
+    MemoryLock& operator=(const MemoryLock&) = delete;
+
+private:
+    int& held_;
+};
+}  // namespace
+
+std::unique_ptr<FileLock> MemoryFiles::lock(const std::string& fileName)
+{
+    if (unwritable[fileName] || locksHeld[fileName] > 0)
+        return nullptr;
+    return std::make_unique<MemoryLock>(locksHeld[fileName]);
+}
+
 }  // namespace tivirim::testing

@@ -213,9 +213,13 @@ public:
     std::optional<std::string> readText(const std::string& fileName) override;
     FileAccess access(const std::string& fileName) override;
     bool replaceText(const std::string& fileName, const std::string& text) override;
+    std::unique_ptr<FileLock> lock(const std::string& fileName) override;
     std::map<std::string, std::string> files;
     std::map<std::string, bool> unwritable;  // names that cannot be written
     int writes = 0;
+    // The locks held now, by name; a name held already, or unwritable,
+    // cannot be locked.
+    std::map<std::string, int> locksHeld;
 };
 
 }  // namespace tivirim::testing

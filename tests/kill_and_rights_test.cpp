@@ -345,8 +345,9 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
                                       : "right after \"" + killWord + "\" number " + std::to_string(nth)));
 
         // The states the files may pass through in this run, in order:
-        // each game writes its score, then its name.
+        // once its name is typed, each game writes its score, then its name.
         std::vector<OnDisk> states{disk};
+        QByteArray wonScore;  // the game being played, from "win" on
         std::size_t atLeast = 0;             // reached for sure
         std::optional<std::size_t> exactly;  // where the child stood waiting
         std::map<std::string, int> seen;
@@ -374,15 +375,17 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
             } else if (word == "win") {
                 EXPECT_GT(textToNumber(value), textToNumber(states.back().score.toStdString()))
                     << "each game scores more than the record";
-                states.push_back({line, states.back().name});
+                wonScore = line;
             } else if (word == "input-open") {
-                EXPECT_EQ(line, states.back().score);
+                // Nothing of this game is on disk while its name is asked.
+                EXPECT_EQ(line, wonScore);
                 atLeast = states.size() - 1;
             } else if (word == "name") {
                 const std::size_t i = std::stoul(value);
                 EXPECT_LT(i, std::size(names));
+                states.push_back({wonScore, states.back().name});
                 if (i < std::size(names))
-                    states.push_back({states.back().score, names[i].stored});
+                    states.push_back({wonScore, names[i].stored});
             } else if (word == "won") {
                 EXPECT_EQ(line, states.back().score);
                 atLeast = states.size() - 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,19 @@ namespace {
 const QByteArray defaultScore("0\r\n");
 const QByteArray defaultName("\"\xCD\xC5\xC8\xC7\xC2\xC5\xD1\xD2\xCD\xDB\xC9\"\r\n");  // "НЕИЗВЕСТНЫЙ"
 
+void put(const char* name, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytes(const char* name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 class RecordStoreTest : public ::testing::Test {
 protected:
     // A start of the program: a new window whose Load reads the files.
@@ -39,17 +53,6 @@ protected:
         tk->answers.push_back(std::move(name));
         tk->text("txtResult").text_ = score;
         form->NewRecord();
-    }
-    static void put(const char* name, const QByteArray& bytes)
-    {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray bytes(const char* name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     std::string caption() { return tk->form().caption(); }
 
@@ -198,10 +201,19 @@ TEST_F(RecordStoreTest, FilesThatVanishBeforeTheWin)
 TEST_F(RecordStoreTest, NewRecordWritesBothFiles)
 {
     start();
-    bool scoreWrittenBeforeTheName = false;
-    tk->whileDialogOpen = [&] { scoreWrittenBeforeTheName = bytes("record.dat") == "1190\r\n"; };
+    // While the name is asked, the old pair stands on disk and no lock is held.
+    QByteArray scoreAsked, nameAsked;
+    bool lockedAsked = true;
+    tk->whileDialogOpen = [&] {
+        scoreAsked = bytes("record.dat");
+        nameAsked = bytes("name.dat");
+        lockedAsked = QFileInfo::exists("record.dat.lock");
+    };
     win(" 1190", "Игрок");
-    EXPECT_TRUE(scoreWrittenBeforeTheName);
+    EXPECT_EQ(scoreAsked, defaultScore);
+    EXPECT_EQ(nameAsked, defaultName);
+    EXPECT_FALSE(lockedAsked);
+    EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
     EXPECT_EQ(bytes("record.dat"), "1190\r\n");
     EXPECT_EQ(bytes("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");
     EXPECT_EQ(caption(), "Тивирим. Король игры Игрок- 1190 очков");
@@ -309,6 +321,125 @@ TEST_F(RecordStoreTest, UnwritableRecordFiles)
     EXPECT_EQ(tk->questions.size(), 2u);
     EXPECT_EQ(tk->messages.size(), 2u);
     EXPECT_EQ(caption(), "Тивирим. Король игры Маша- 600 очков");
+}
+
+// One copy of the program over the record files of the working folder.
+struct Copy {
+    FakeToolkit tk;
+    qt::QtTextFiles files;
+    Form1 form{tk, tk.services(files)};
+    Copy() { tk.load(); }
+    void win(const std::string& score, const std::string& name)
+    {
+        tk.answers.push_back(name);
+        tk.text("txtResult").text_ = score;
+        form.NewRecord();
+    }
+};
+
+// Two copies of the program in one folder never lose the higher record nor
+// pair a score with another player's name: a copy compares the won score
+// with the record on disk too, before and after the name is asked, and
+// takes a higher one it finds there as its own.
+TEST(TwoCopies, TheHigherRecordStays)
+{
+    WorkingFolder folder;
+    const QByteArray anya("\"\xC0\xED\xFF\"\r\n");  // "Аня"
+    const QByteArray borya("\"\xC1\xEE\xF0\xFF\"\r\n");  // "Боря"
+    const std::string notSaved = "Рекорд не сохранён: пока вводилось имя, в этой папке записан рекорд выше.";
+
+    // B started first; A saves 90; B's 9 is no record.
+    {
+        Copy b;
+        Copy a;
+        a.win(" 90", "Аня");
+        b.win(" 9", "Боря");
+        EXPECT_TRUE(b.tk.questions.empty());
+        EXPECT_TRUE(b.tk.messages.empty());
+        EXPECT_EQ(b.tk.form().caption(), "Тивирим. Король игры Аня-90 очков");
+        EXPECT_EQ(b.form.state().recordScore, "90");
+        EXPECT_EQ(bytes("record.dat"), "90\r\n");
+        EXPECT_EQ(bytes("name.dat"), anya);
+        // Above it, B's record is saved as usual.
+        b.win(" 95", "Боря");
+        EXPECT_EQ(b.tk.questions.size(), 1u);
+        EXPECT_EQ(bytes("record.dat"), "95\r\n");
+        EXPECT_EQ(bytes("name.dat"), borya);
+    }
+
+    // Both name boxes open: B (20) answers first, then A (60).
+    QFile::remove("record.dat");
+    QFile::remove("name.dat");
+    {
+        Copy a;
+        Copy b;
+        a.tk.whileDialogOpen = [&] { b.win(" 20", "Боря"); };
+        a.win(" 60", "Аня");
+        EXPECT_EQ(bytes("record.dat"), "60\r\n");
+        EXPECT_EQ(bytes("name.dat"), anya);
+        EXPECT_EQ(a.tk.form().caption(), "Тивирим. Король игры Аня- 60 очков");
+        EXPECT_EQ(b.tk.form().caption(), "Тивирим. Король игры Боря- 20 очков");
+        EXPECT_TRUE(a.tk.messages.empty());
+        EXPECT_TRUE(b.tk.messages.empty());
+    }
+
+    // Both name boxes open: A (60) answers first, then B (20), who is told.
+    QFile::remove("record.dat");
+    QFile::remove("name.dat");
+    {
+        Copy a;
+        Copy b;
+        b.tk.whileDialogOpen = [&] {
+            b.tk.whileDialogOpen = nullptr;
+            a.win(" 60", "Аня");
+        };
+        b.win(" 20", "Боря");
+        EXPECT_EQ(bytes("record.dat"), "60\r\n");
+        EXPECT_EQ(bytes("name.dat"), anya);
+        ASSERT_EQ(b.tk.messages.size(), 1u);
+        EXPECT_EQ(b.tk.messages[0].text, notSaved);
+        EXPECT_EQ(b.tk.messages[0].style, 48);
+        EXPECT_EQ(b.tk.messages[0].title, "Сообщение");
+        EXPECT_EQ(b.tk.form().caption(), "Тивирим. Король игры Аня-60 очков");
+        EXPECT_EQ(b.form.state().recordScore, "60");
+        EXPECT_EQ(b.form.state().recordName, "Аня");
+    }
+    EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
+}
+
+// A lock left by a copy that was killed blocks nobody for long, also one
+// from another machine sharing the folder, where its process cannot be
+// asked after; a lock that cannot be had at all saves nothing, and the
+// player is told.
+TEST(TwoCopies, LockLeftBehindOrNotToBeHad)
+{
+    WorkingFolder folder;
+    Copy copy;
+    put("record.dat.lock", "1\ntivirim\nanother-pc\n");
+    const QDateTime tenSecondsAgo = QDateTime::currentDateTime().addSecs(-10);
+    {
+        QFile lock("record.dat.lock");
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(tenSecondsAgo, QFileDevice::FileModificationTime));
+    }
+    copy.win(" 90", "Аня");
+    EXPECT_EQ(bytes("record.dat"), "90\r\n");
+    EXPECT_TRUE(copy.tk.messages.empty());
+    EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
+
+    MemoryFiles files;
+    files.files = {{"record.dat", "0\r\n"}, {"name.dat", "\"x\"\r\n"}};
+    files.unwritable["record.dat.lock"] = true;
+    FakeToolkit tk;
+    Form1 form(tk, tk.services(files));
+    tk.load();
+    tk.answers.push_back("Аня");
+    tk.text("txtResult").text_ = " 90";
+    form.NewRecord();
+    EXPECT_EQ(files.files["record.dat"], "0\r\n");
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
+    EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры Аня- 90 очков");
 }
 
 }  // namespace

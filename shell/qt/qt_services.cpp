@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QInputDialog>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTime>
@@ -19,6 +20,18 @@
 namespace tivirim::qt {
 
 namespace {
+
+// Some copy of the program holds the record lock for no more than a few
+// writes: a lock older than this was left by a copy that was killed, on
+// this machine or another one sharing the folder.
+constexpr int staleLockMs = 5000;
+constexpr int lockWaitMs = 1000;
+
+class QtFileLock : public FileLock {
+public:
+    explicit QtFileLock(const QString& fileName) : file(fileName) {}
+    QLockFile file;
+};
 
 QMessageBox::Icon iconOf(std::int16_t style)
 {
@@ -175,6 +188,15 @@ bool QtTextFiles::replaceText(const std::string& fileName, const std::string& te
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
         return false;
     return file.commit();
+}
+
+std::unique_ptr<FileLock> QtTextFiles::lock(const std::string& fileName)
+{
+    auto lock = std::make_unique<QtFileLock>(QString::fromStdString(fileName));
+    lock->file.setStaleLockTime(staleLockMs);
+    if (!lock->file.tryLock(lockWaitMs))
+        return nullptr;
+    return lock;
 }
 
 }  // namespace tivirim::qt

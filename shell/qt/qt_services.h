@@ -55,6 +55,7 @@ public:
     std::optional<std::string> readText(const std::string& fileName) override;
     FileAccess access(const std::string& fileName) override;
     bool replaceText(const std::string& fileName, const std::string& text) override;
+    std::unique_ptr<FileLock> lock(const std::string& fileName) override;
 };
 
 }  // namespace tivirim::qt
