@@ -10,8 +10,9 @@
 //
 //     ready SCORE          the window is loaded; SCORE is the record read
 //     win SCORE            the win message is open; nothing written yet
-//     input-open SCORE     the input box is open: record.dat holds SCORE,
-//                          name.dat the name before it
+//     input-open SCORE     the input box is open; SCORE is the won score;
+//                          nothing of this game is written yet (record.dat
+//                          and name.dat still hold the pair before it)
 //     name I               the I-th name is about to be typed
 //     won SCORE            the game is over, both files written
 //     top                  no higher score is left to play; it stops
@@ -24,11 +25,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,61 +37,22 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "grid/square_table.h"
 #include "shell/form1.h"
 #include "shell/numbers.h"
 #include "shell/qt/qt_game.h"
+#include "tests/window_driver.h"
 
 namespace {
 
 using namespace tivirim;
-
-// With the seconds at "00" every draw names h8.
-class StillClock : public Clock {
-public:
-    std::string minutesText() override { return "00"; }
-    std::string secondsText() override { return "00"; }
-};
-
-// One line on stdout, written at once so that it is in the pipe before
-// anything the program does next.
-void say(const std::string& line)
-{
-    const std::string text = line + "\n";
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0)
-            std::_Exit(0);
-        done += static_cast<std::size_t>(n);
-    }
-}
+using namespace tivirim::driver;
 
 // Waits for one line on stdin; at its end the player leaves.
 void waitForGo()
 {
-    char c = 0;
-    while (true) {
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n <= 0)
-            std::_Exit(0);
-        if (c == '\n')
-            return;
-    }
-}
-
-[[noreturn]] void fail(const std::string& why)
-{
-    say("error " + why);
-    std::_Exit(3);
-}
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
+    if (!readLine())
+        std::_Exit(0);
 }
 
 struct Plan {
@@ -163,52 +122,10 @@ private:
     template <class T>
     T* widget(const char* name)
     {
-        T* found = form_.widget()->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            fail(std::string("no control ") + name);
-        return found;
+        return driver::widget<T>(form_.widget(), name);
     }
     std::string text(const char* box) { return form_.textBox(box).text(); }
-
-    // A press and a release of the left button in the middle of the button.
-    static void click(QWidget* button)
-    {
-        const QPointF at = QRectF(button->rect()).center();
-        const QPointF global = button->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(button, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &release);
-    }
-    static void key(QWidget* target, Qt::Key k)
-    {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
-    }
-
-    // Home, then the right arrow (a small change) and Page Down (a large
-    // change) towards Max until the bar stands at the value.
-    void setBar(const char* name, int value)
-    {
-        QScrollBar* bar = widget<QScrollBar>(name);
-        key(bar, Qt::Key_Home);
-        for (const auto& [k, step] : {std::pair{Qt::Key_Right, bar->singleStep()},
-                                      std::pair{Qt::Key_PageDown, bar->pageStep()}}) {
-            while (step > 0 && bar->value() + step <= value) {
-                const int before = bar->value();
-                key(bar, k);
-                if (bar->value() != before + step)
-                    fail(std::string(name) + " went from " + std::to_string(before) + " to "
-                         + std::to_string(bar->value()));
-            }
-        }
-        if (bar->value() != value)
-            fail(std::string(name) + " stands at " + std::to_string(bar->value()));
-    }
+    void setBar(const char* name, int value) { driver::setBar(form_.widget(), name, value); }
 
     void answerDialog()
     {
