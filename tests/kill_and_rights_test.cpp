@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,10 +24,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,9 +32,8 @@
 #include "shell/form1.h"
 #include "shell/numbers.h"
 #include "shell/qt/qt_services.h"
+#include "tests/child_process.h"
 #include "tests/fake_toolkit.h"
-
-extern char** environ;
 
 namespace tivirim::testing {
 namespace {
@@ -65,35 +60,6 @@ const Name names[] = {
      "\"\xC3\xE5\xED\xE0, \x94\xD7\xE5\xE1\xF3\xF0\xE0\xF8\xEA\xE0\x94\"\r\n",
      "Гена, ”Чебурашка”"},
 };
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-std::string shown(const QByteArray& bytes)
-{
-    std::string out;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7f) {
-            out += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // Digits, then CR LF.
 bool isScoreLine(const QByteArray& b)
@@ -149,6 +115,9 @@ struct OnDisk {
     bool operator==(const OnDisk&) const = default;
 };
 
+// shown() of bytes, beside the ones below.
+using tivirim::testing::shown;
+
 std::string shown(const OnDisk& d)
 {
     return "record.dat \"" + shown(d.score) + "\", name.dat \"" + shown(d.name) + "\"";
@@ -166,110 +135,15 @@ double msSince(Clock::time_point then)
 
 // record_child running in a folder: its stdout read line by line, its
 // stdin written to let it go on, its stderr kept in a file.
-class RecordChild {
+class RecordChild : public ChildProcess {
 public:
-    RecordChild(const QString& dir, std::size_t firstName, const QString& errors) : errors_(errors)
+    RecordChild(const QString& dir, std::size_t firstName, const QString& errors)
+        : ChildProcess(arguments(firstName), dir, errors)
     {
-        int in[2];
-        int out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const QByteArray errorFile = errors.toLocal8Bit();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const QByteArray where = dir.toLocal8Bit();
-        posix_spawn_file_actions_addchdir_np(&actions, where.constData());
-        // The test ignores SIGPIPE; the child gets it back.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-        std::vector<std::string> args{RECORD_CHILD, std::to_string(firstName)};
-        for (const Name& n : names)
-            args.push_back(n.typed);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, RECORD_CHILD, &actions, &attributes, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        close(in[0]);
-        close(out[1]);
-        toChild_ = in[1];
-        fromChild_ = out[0];
     }
-    ~RecordChild()
-    {
-        if (pid_ > 0)
-            killAndWait();
-        if (toChild_ >= 0)
-            close(toChild_);
-        if (fromChild_ >= 0)
-            close(fromChild_);
-    }
-    RecordChild(const RecordChild&) = delete;
-    RecordChild& operator=(const RecordChild&) = delete;
-
-    bool running() const { return pid_ > 0 && fromChild_ >= 0; }
-
-    // The next line of its output; nothing when the time is up or the
-    // output has ended (ended() tells which).
-    std::optional<std::string> line(Clock::time_point until)
-    {
-        while (true) {
-            const auto end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                std::string l = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return l;
-            }
-            if (ended_)
-                return std::nullopt;
-            const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
-            if (left < 0)
-                return std::nullopt;
-            pollfd p{fromChild_, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(left));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                return std::nullopt;
-            char chunk[4096];
-            const ssize_t n = read(fromChild_, chunk, sizeof chunk);
-            if (n <= 0)
-                ended_ = true;
-            else
-                buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    bool ended() const { return ended_; }
 
     // Lets it go on past "input-open" or "won".
-    void go() { (void)!write(toChild_, "\n", 1); }
-
-    // SIGKILL, then its exit status.
-    int killAndWait()
-    {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-
-    // What it wrote on stderr.
-    std::string errors() const { return bytesOf(errors_).toStdString(); }
+    void go() { sendLine(""); }
 
     // What it wrote before it died.
     std::vector<std::string> rest()
@@ -282,12 +156,13 @@ public:
     }
 
 private:
-    QString errors_;
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
-    std::string buffer_;
-    bool ended_ = false;
+    static std::vector<std::string> arguments(std::size_t firstName)
+    {
+        std::vector<std::string> args{RECORD_CHILD, std::to_string(firstName)};
+        for (const Name& n : names)
+            args.push_back(n.typed);
+        return args;
+    }
 };
 
 // The record files must each stay whole through a kill at any moment: the

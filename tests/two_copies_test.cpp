@@ -4,64 +4,25 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
+#include "tests/child_process.h"
 
 namespace tivirim::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Longer than any copy takes to answer: a copy that has not answered by
 // then has hung.
 constexpr std::chrono::seconds hang(20);
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-std::string shown(const QByteArray& bytes)
-{
-    std::string out;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7f) {
-            out += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // The names of all that is in the folder, in order, with a blank between.
 std::string entries(const QString& dir)
@@ -74,58 +35,11 @@ std::string entries(const QString& dir)
 
 // copy_child running in a folder: its stdin written a command at a time,
 // its stdout read line by line, its stderr kept in a file.
-class CopyChild {
+class CopyChild : public ChildProcess {
 public:
-    CopyChild(const QString& dir, const QString& errors) : errors_(errors)
-    {
-        int in[2];
-        int out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const QByteArray errorFile = errors.toLocal8Bit();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const QByteArray where = dir.toLocal8Bit();
-        posix_spawn_file_actions_addchdir_np(&actions, where.constData());
-        // The test ignores SIGPIPE; the child gets it back.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        char* argv[] = {const_cast<char*>(COPY_CHILD), nullptr};
-        if (posix_spawn(&pid_, COPY_CHILD, &actions, &attributes, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        close(in[0]);
-        close(out[1]);
-        toChild_ = in[1];
-        fromChild_ = out[0];
-    }
-    ~CopyChild()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitFor();
-        }
-        if (toChild_ >= 0)
-            close(toChild_);
-        if (fromChild_ >= 0)
-            close(fromChild_);
-    }
-    CopyChild(const CopyChild&) = delete;
-    CopyChild& operator=(const CopyChild&) = delete;
+    CopyChild(const QString& dir, const QString& errors) : ChildProcess({COPY_CHILD}, dir, errors) {}
 
-    bool running() const { return pid_ > 0 && fromChild_ >= 0; }
-
-    void send(const std::string& line) { (void)!write(toChild_, (line + "\n").data(), line.size() + 1); }
+    void send(const std::string& line) { sendLine(line); }
 
     // The lines it writes up to the first that waits for the test: "ready",
     // "input", "played", "caption" or "error"; or up to the end of its
@@ -141,7 +55,7 @@ public:
                 || word == "error")
                 return lines;
         }
-        if (!ended_)
+        if (!ended())
             lines.push_back("<hung>");
         return lines;
     }
@@ -150,68 +64,13 @@ public:
     // had to be killed.
     int finish()
     {
-        close(toChild_);
-        toChild_ = -1;
+        closeInput();
         const auto until = Clock::now() + hang;
         while (line(until)) {
         }
-        if (!ended_)
-            kill(pid_, SIGKILL);
-        const int status = waitFor();
-        return ended_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int status = ended() ? wait() : killAndWait();
+        return ended() && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
-    // What it wrote on stderr.
-    std::string errors() const { return bytesOf(errors_).toStdString(); }
-
-private:
-    // The next line of its output; nothing when the time is up or the
-    // output has ended.
-    std::optional<std::string> line(Clock::time_point until)
-    {
-        while (true) {
-            const auto end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                std::string l = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return l;
-            }
-            if (ended_)
-                return std::nullopt;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left < 0)
-                return std::nullopt;
-            pollfd p{fromChild_, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(left));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                return std::nullopt;
-            char chunk[4096];
-            const ssize_t n = read(fromChild_, chunk, sizeof chunk);
-            if (n <= 0)
-                ended_ = true;
-            else
-                buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-    int waitFor()
-    {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-
-    QString errors_;
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
-    std::string buffer_;
-    bool ended_ = false;
 };
 
 using Lines = std::vector<std::string>;
