@@ -22,6 +22,7 @@
 //                          it stops with status 3
 #include <QAbstractButton>
 #include <QApplication>
+#include <QStyleHints>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -122,6 +123,9 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The player here answers every dialog at once, faster than a double
+    // click: no press is held back as the second half of one.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
 
     StillClock clock;
     qt::QtGame game(clock);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -128,6 +129,9 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(QFile::copy(QFINDTESTDATA("../assets/Night.ico"), dir_.filePath("Night.ico")));
         QVERIFY(chdir(dir_.path().toLocal8Bit().constData()) == 0);
+        // The players of these games make their next move after a dialog
+        // more than a double click's time after closing it.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
     }
 
     void init()

@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -15,6 +18,7 @@
 #include <QWidget>
 
 #include "record/code_page.h"
+#include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_toolkit.h"
 
 namespace tivirim::qt {
@@ -47,6 +51,16 @@ QMessageBox::Icon iconOf(std::int16_t style)
     default:
         return QMessageBox::NoIcon;
     }
+}
+
+// Wide enough for the title bar to show the whole title: the title in the
+// bar's bold font, and room for the bar's icon and its three buttons.
+int titleBarWidth(const QString& title)
+{
+    constexpr int iconAndButtons = 160;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + iconAndButtons;
 }
 
 QString twoDigits(int n)
@@ -92,6 +106,10 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     dialog.setTextValue(QString());
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    // The box's layout sizes it to its contents: the line of the name is
+    // made as wide as the title bar needs.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(titleBarWidth(dialog.windowTitle()));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     // A letter typed as a base letter and a combining mark ("и" and a breve)

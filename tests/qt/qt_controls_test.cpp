@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "shell/qt/qt_services.h"
+#include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_toolkit.h"
 #include "tests/qt/qt_test_support.h"
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QStyleHints>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_services.h"
 #include "shell/qt/qt_toolkit.h"
 #include "tests/qt/qt_test_support.h"
@@ -65,6 +67,9 @@ private:
 private slots:
     void init()
     {
+        // Dialogs are answered at once here; the tests of the double-click
+        // guard set the interval they need.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
         form = std::make_unique<QtForm>();
         dialogs = std::make_unique<tivirim::qt::QtDialogs>(*form);
         form->widget()->show();

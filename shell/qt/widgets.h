@@ -1,0 +1,63 @@
+// The window's own widgets: the form with its background picture, the flat
+// graphical button, and the horizontal scroll bar with its keys.
+#pragma once
+
+#include <functional>
+#include <future>
+
+#include <QColor>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "shell/control_table.h"
+
+namespace tivirim::qt {
+
+// The client area: its back colour, and the background picture read on a
+// thread of its own while the controls are built, waited for at the first
+// paint. Closing it ends the program.
+class FormWidget : public QWidget {
+public:
+    FormWidget(Rgb back, const QString& background, std::function<void()> closed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Rgb back_;
+    std::future<QImage> reading_;
+    QImage background_;
+    std::function<void()> closed_;
+};
+
+// A graphical command button: its back colour drawn flat, a thin frame,
+// the picture in the middle and the caption over it.
+class FlatButton : public QPushButton {
+public:
+    FlatButton(const QString& caption, Rgb colour, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;
+};
+
+// A horizontal scroll bar whose keys move it the way the player expects:
+// left, up and page up towards Min, right, down and page down towards Max.
+class ScrollBarWidget : public QScrollBar {
+public:
+    explicit ScrollBarWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+    // Lets go of the bar as a release of the mouse button would: a drag of
+    // the thumb ends, and so does the repeat of a held arrow or trough.
+    void endPress();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace tivirim::qt
