@@ -170,21 +170,143 @@ TEST_F(KnightTourTest, CatchRestartsTheTour)
     EXPECT_EQ(knights(), 1);
 }
 
-// The path box can be typed into: a text reading 64 wins, any other text
-// recomputes the score from stepCount.
-TEST_F(KnightTourTest, TypedPathText)
+// A text typed into the path box only recomputes the score from stepCount:
+// whatever it reads, 64 included, it wins nothing and the tour goes on.
+TEST_F(KnightTourTest, TypedPathTextNeverWins)
 {
     tk.clickSquare("g6");
-    tk.type("txtKod", "abc");
-    EXPECT_EQ(text("txtResult"), " 20");
+    const int writes = files.writes;
+    for (const char* typed : {"abc", " 64", "64", "+64", " 64"}) {
+        tk.text("txtResult").text_ = "";  // a stale score, to see it recomputed
+        tk.type("txtKod", typed);
+        EXPECT_EQ(text("txtResult"), " 20") << typed;
+    }
     EXPECT_TRUE(tk.messages.empty());
-    tk.answers.push_back(std::nullopt);  // the name box is cancelled
-    tk.type("txtKod", " 64");
+    EXPECT_TRUE(tk.questions.empty());
+    EXPECT_TRUE(racing());
+    EXPECT_EQ(s().targetSquare, "g6");
+    EXPECT_EQ(files.writes, writes);
+    EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры НЕИЗВЕСТНЫЙ-0 очков");
+    tk.clickSquare("e5");
+    EXPECT_EQ(text("txtKod"), " 3");
+    EXPECT_EQ(text("txtResult"), " 40");
+}
+
+// The 64th square wins with 126 x level at any level, also when the player
+// has typed 64 into the path box before the last move, even " 64", the very
+// text that move shows.
+TEST_F(KnightTourTest, LastMoveWinsWhateverWasTyped)
+{
+    const std::vector<std::string> path = knightsTourFrom("h8");
+    const struct {
+        int level;
+        const char* typed;  // into the path box before the last move
+        const char* score;
+        const char* record;
+    } cases[] = {{1, "", " 126", "126\r\n"}, {3, " 64", " 378", "378\r\n"}, {7, "64", " 882", "882\r\n"}};
+    for (const auto& c : cases) {
+        tk.scrollTo("hsbLavel", c.level);  // a new tour on h8
+        tk.messages.clear();
+        for (std::size_t i = 1; i < 63; ++i) {
+            tk.clickSquare(path[i]);
+            if (i == 20 && *c.typed)
+                tk.type("txtKod", c.typed);
+        }
+        ASSERT_EQ(s().stepCount, 63) << c.level;
+        if (*c.typed)
+            tk.type("txtKod", c.typed);
+        EXPECT_EQ(text("txtResult"), shownNumber(2 * c.level * 62)) << c.level;
+        EXPECT_TRUE(tk.messages.empty()) << c.level;
+        EXPECT_TRUE(racing()) << c.level;
+
+        tk.clickSquare(path[63]);
+        EXPECT_EQ(s().stepCount, 64) << c.level;
+        EXPECT_EQ(text("txtKod"), " 64") << c.level;
+        EXPECT_EQ(text("txtResult"), c.score) << c.level;
+        ASSERT_EQ(tk.messages.size(), 1u) << c.level;
+        EXPECT_EQ(tk.messages[0].text, "Поздравляем! Вы победили!");
+        EXPECT_TRUE(raceStopped()) << c.level;
+        EXPECT_EQ(s().targetSquare, "");
+        EXPECT_EQ(files.files["record.dat"], c.record) << c.level;
+        EXPECT_EQ(left("imgdog"), 7680 - 61 * 63) << c.level;
+    }
+}
+
+// After a won tour, typing into the path box wins nothing again: no second
+// message, no name asked, no file written.
+TEST_F(KnightTourTest, TypingAfterAWinWinsNothing)
+{
+    const std::vector<std::string> path = knightsTourFrom("h8");
+    for (std::size_t i = 1; i < path.size(); ++i)
+        tk.clickSquare(path[i]);
     ASSERT_EQ(tk.messages.size(), 1u);
+    ASSERT_EQ(tk.questions.size(), 1u);
+    const int writes = files.writes;
+    for (const char* typed : {"64", " 0", " 64", "+64"}) {
+        tk.type("txtKod", typed);
+        EXPECT_EQ(text("txtResult"), " 1260") << typed;
+    }
+    EXPECT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.questions.size(), 1u);
+    EXPECT_EQ(files.writes, writes);
     EXPECT_TRUE(raceStopped());
-    EXPECT_EQ(files.files["record.dat"], "20\r\n");
-    EXPECT_EQ(files.files["name.dat"], "\"\"\r\n");
-    EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры - 20 очков");
+}
+
+// A tour start writes the score only through the path box: with the path
+// already at " 0" the score box keeps its last score until the first move.
+TEST_F(KnightTourTest, StartScoresOnlyThroughThePathBox)
+{
+    tk.click("cmdStart");
+    tk.clickSquare("h8");
+    tk.clickSquare("h8");
+    tk.scrollTo("hsbLavel", 3);  // stops the quiz: path " 0", score kept
+    ASSERT_EQ(text("txtKod"), " 0");
+    ASSERT_EQ(text("txtResult"), " 20");
+    tk.text("txtResult").history.clear();
+    tk.click("cmdEiler");
+    EXPECT_EQ(s().stepCount, 1);
+    EXPECT_EQ(text("txtResult"), " 20");
+    EXPECT_TRUE(tk.text("txtResult").history.empty());
+    tk.clickSquare("g6");
+    EXPECT_EQ(text("txtResult"), " 6");
+}
+
+// A new tour starts afresh: the seconds from 0, the start square drawn with
+// them at 0, and the squares of the old tour free to be reached again.
+TEST_F(KnightTourTest, RestartForgetsTheOldTour)
+{
+    tk.setClock(0, 1);  // code 138 with no seconds run: b2
+    tk.click("cmdEiler");
+    ASSERT_TRUE(squareButton("b2").hasPicture());
+    tk.clickSquare("d3");
+    tk.clickSquare("f4");
+    tk.tick("tmrMyTimer", 5);
+    ASSERT_EQ(text("txtTimer"), " 5");
+    tk.click("cmdEiler");
+    EXPECT_EQ(text("txtTimer"), " 0");
+    EXPECT_EQ(s().targetSquare, "b2");
+    EXPECT_TRUE(squareButton("b2").hasPicture());
+    tk.clickSquare("d3");  // left with 2 in the old tour
+    tk.clickSquare("f4");
+    EXPECT_EQ(s().stepCount, 3);
+    EXPECT_EQ(squareButton("d3").caption(), " 2");
+    tk.tick("tmrMyTimer");
+    EXPECT_EQ(text("txtTimer"), " 1");
+}
+
+// A tour started after the white-black game hides the answer buttons and
+// shows the board with its labels again.
+TEST_F(KnightTourTest, TourAfterWhiteBlackShowsTheBoard)
+{
+    tk.click("cmdBlackWhite");
+    ASSERT_EQ(squaresShown(), 0);
+    tk.click("cmdEiler");
+    EXPECT_EQ(squaresShown(), 64);
+    EXPECT_TRUE(tk.lbl("lblGor").visible());
+    EXPECT_TRUE(tk.lbl("lblVert").visible());
+    EXPECT_FALSE(tk.button("cmdWhite").visible());
+    EXPECT_FALSE(tk.button("cmdBlack").visible());
+    EXPECT_TRUE(squareButton("h8").hasPicture());
 }
 
 // Without a readable knight picture the tour goes on, the squares showing
