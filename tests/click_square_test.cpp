@@ -13,6 +13,14 @@ protected:
         tk.setClock(0, 0);  // every draw names h8
         tk.click("cmdStart");
     }
+    // A right answer in either quiz game, with every draw naming h8.
+    void answerRightly(const std::string& startButton)
+    {
+        if (startButton == "cmdStart")
+            tk.clickSquare("h8");
+        else
+            tk.click("cmdBlack");
+    }
 };
 
 // Path, score and dog count through a game: after k right clicks the path
@@ -158,6 +166,63 @@ TEST_F(ClickSquareTest, ScoreNotAboveTheRecord)
     EXPECT_TRUE(tk.questions.empty());
     EXPECT_EQ(files.writes, writes);
     EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры НЕИЗВЕСТНЫЙ-90 очков");
+}
+
+// A quiz start takes its distance from the distance scroll bar, not from the
+// game before: after a tour the label, the banana and the winning answer
+// follow hsbDist, not the tour's 64.
+TEST_F(ClickSquareTest, QuizAfterATourTakesTheScrollBarsDistance)
+{
+    const struct {
+        const char* button;
+        int distance;
+        float banana;
+    } cases[] = {{"cmdStart", 120, 120}, {"cmdBlackWhite", 120, 120}, {"cmdStart", 30, 5520}, {"cmdBlackWhite", 30, 5520}};
+    for (const auto& c : cases) {
+        tk.scrollTo("hsbDist", c.distance);
+        tk.setClock(0, 0);
+        tk.click("cmdEiler");
+        tk.clickSquare("g6");
+        ASSERT_EQ(tk.lbl("lblDist").caption(), "ДИСТАНЦИЯ 64");
+        ASSERT_EQ(left("imgbanan"), 3480);
+        tk.click(c.button);
+        EXPECT_EQ(tk.lbl("lblDist").caption(), "ДИСТАНЦИЯ  " + std::to_string(c.distance)) << c.button;
+        EXPECT_EQ(s().distance, c.distance) << c.button;
+        EXPECT_EQ(left("imgbanan"), c.banana) << c.button;
+        if (c.distance > 64)
+            continue;  // the quiz's win past 64 is the next test's
+        tk.messages.clear();
+        for (int k = 1; k < c.distance; ++k)
+            answerRightly(c.button);
+        EXPECT_TRUE(tk.messages.empty()) << c.button;
+        answerRightly(c.button);
+        EXPECT_EQ(tk.messages.size(), 1u) << c.button;
+        EXPECT_EQ(text("txtKod"), " 30") << c.button;
+    }
+}
+
+// In a quiz game the path box reading 64 wins nothing: a game of distance
+// 120 goes on past its 64th right answer and is won at its 120th.
+TEST_F(ClickSquareTest, QuizPathAt64WinsNothing)
+{
+    for (const char* button : {"cmdStart", "cmdBlackWhite"}) {
+        tk.setClock(0, 0);
+        tk.click(button);
+        tk.messages.clear();
+        for (int k = 1; k <= 64; ++k)
+            answerRightly(button);
+        EXPECT_EQ(text("txtKod"), " 64") << button;
+        EXPECT_EQ(text("txtResult"), " 640") << button;
+        EXPECT_TRUE(tk.messages.empty()) << button;
+        EXPECT_TRUE(racing()) << button;
+        EXPECT_EQ(s().targetSquare, "h8") << button;
+        for (int k = 65; k < 120; ++k)
+            answerRightly(button);
+        EXPECT_TRUE(tk.messages.empty()) << button;
+        answerRightly(button);
+        ASSERT_EQ(tk.messages.size(), 1u) << button;
+        EXPECT_EQ(text("txtResult"), " 1190") << button;
+    }
 }
 
 // Typing into the target box changes nothing of the game.

@@ -46,6 +46,7 @@ TEST_F(WhiteBlackTest, BoardHiddenAnswerButtonsShown)
     tk.click("cmdStart");  // the other game brings the board back
     EXPECT_EQ(squaresShown(), 64);
     EXPECT_FALSE(tk.button("cmdWhite").visible());
+    EXPECT_FALSE(tk.button("cmdBlack").visible());
 }
 
 // Each button accepts exactly the squares of its colour; any other text in

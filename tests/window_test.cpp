@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -85,6 +86,20 @@ private:
         }
     }
     QString text(Game& game, const char* box) { return control<QLineEdit>(game, box)->text(); }
+    QString caption(Game& game, const char* label) { return control<QLabel>(game, label)->text(); }
+    bool running(Game& game, const char* timer) { return game.form.timer(timer).enabled(); }
+    // A race picture's Left in twips; -1 when its widget does not stand at
+    // the nearest pixel to it.
+    float left(Game& game, const char* image)
+    {
+        const float twips = game.form.image(image).left();
+        return control<QLabel>(game, image)->x() == qRound(twips / 15) ? twips : -1;
+    }
+    // Waits for the race's first shark step, made by the timer itself.
+    void waitForTheShark(Game& game)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(game.form.image("imgakula").left() < 11160, 5000);
+    }
 
     // Answers every dialog that opens: OK for a message, the next name (or
     // Cancel for an empty one) for an input box.
@@ -219,6 +234,182 @@ private slots:
         doubleClick(control<QPushButton>(game, "cmdPole11"));  // wrong, then wrong again
         QCOMPARE(text(game, "txtPole"), QStringLiteral("--"));
         QCOMPARE(game.logic.state().stepCount, 8);
+    }
+
+    // The shark's catch in a quiz game stops the race where it caught the
+    // dog and shows "--", without a message and leaving the rest on screen.
+    void sharkCatchEndsAQuizGame_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<float>("dog");
+        QTest::addColumn<bool>("board");
+        // The dog takes one step for the first target; at level 10 the shark
+        // then needs 310 steps to come within 450 twips: 8060 - 7619 = 441.
+        QTest::newRow("Нажми на поле") << "cmdStart" << 7619.0f << true;
+        QTest::newRow("Белое-Чёрное") << "cmdBlackWhite" << 7620.0f << false;
+    }
+    void sharkCatchEndsAQuizGame()
+    {
+        QFETCH(QString, start);
+        QFETCH(float, dog);
+        QFETCH(bool, board);
+        Game game;
+        answerDialogs({});
+        click(game, start.toStdString());
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("h8"));
+        const QString path = text(game, "txtKod");
+        const QString score = text(game, "txtResult");
+        waitForTheShark(game);
+        QVERIFY(running(game, "tmrMyTimer"));
+        // The shark's timer driven as fast as the event loop goes.
+        control<QTimer>(game, "tmrMyTimer2")->setInterval(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(game, "tmrMyTimer2"), 20000);
+
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("--"));
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(!running(game, "tmrMyTimer"));
+        QCOMPARE(left(game, "imgakula"), 8060.0f);
+        QCOMPARE(left(game, "imgdog"), dog);
+        QCOMPARE(game.logic.state().targetSquare, std::string());
+        QCOMPARE(int(game.logic.state().elapsedSeconds), 0);
+        QCOMPARE(int(game.logic.state().stepCount), 1);
+        QCOMPARE(text(game, "txtKod"), path);
+        QCOMPARE(text(game, "txtResult"), score);
+        QCOMPARE(control<QPushButton>(game, "cmd88")->isVisible(), board);
+        QCOMPARE(control<QPushButton>(game, "cmdBlack")->isVisible(), !board);
+    }
+
+    // A level or distance change in a quiz game, running or won, shows the
+    // new value in its label and resets the race: path and seconds " 0",
+    // timers off, dog and shark at their start places; score and target
+    // stay, and the next answer goes on without the race.
+    void scrollBarResetsTheQuizRace_data()
+    {
+        QTest::addColumn<bool>("won");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("levelCaption");
+        QTest::addColumn<QString>("distanceCaption");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<float>("banana");
+        // Three right answers at distance 120, or a won game at distance 10.
+        QTest::newRow("level, running") << false << "hsbLavel" << int(Qt::Key_Left) << "УРОВЕНЬ  9"
+                                        << "ДИСТАНЦИЯ  120" << 9 << 120 << 120.0f;
+        QTest::newRow("distance, running") << false << "hsbDist" << int(Qt::Key_Left) << "УРОВЕНЬ 10"
+                                           << "ДИСТАНЦИЯ  110" << 10 << 110 << 720.0f;
+        QTest::newRow("level, after a win") << true << "hsbLavel" << int(Qt::Key_Home) << "УРОВЕНЬ  1"
+                                            << "ДИСТАНЦИЯ  10" << 1 << 10 << 6720.0f;
+        QTest::newRow("distance, after a win") << true << "hsbDist" << int(Qt::Key_Right) << "УРОВЕНЬ 10"
+                                               << "ДИСТАНЦИЯ  20" << 10 << 20 << 6120.0f;
+    }
+    void scrollBarResetsTheQuizRace()
+    {
+        QFETCH(bool, won);
+        QFETCH(QString, bar);
+        QFETCH(int, key);
+        QFETCH(QString, levelCaption);
+        QFETCH(QString, distanceCaption);
+        QFETCH(int, level);
+        QFETCH(int, distance);
+        QFETCH(float, banana);
+        Game game;
+        if (won)
+            QTest::keyClick(control<QScrollBar>(game, "hsbDist"), Qt::Key_Home);
+        answerDialogs({QStringLiteral("Игрок")});
+        click(game, "cmdStart");
+        waitForTheShark(game);
+        const int answers = won ? 10 : 3;
+        for (int k = 1; k <= answers; ++k)
+            clickSquare(game, "h8");
+        QCOMPARE(messages_.size(), won ? 1 : 0);
+        QCOMPARE(running(game, "tmrMyTimer2"), !won);
+        const QString score = text(game, "txtResult");
+        QCOMPARE(score, won ? QStringLiteral(" 90") : QStringLiteral(" 30"));
+
+        QTest::keyClick(control<QScrollBar>(game, bar.toLatin1().constData()), Qt::Key(key));
+        QCOMPARE(caption(game, "lblLavel"), levelCaption);
+        QCOMPARE(caption(game, "lblDist"), distanceCaption);
+        const GameState& state = game.logic.state();
+        QCOMPARE(int(state.level), level);
+        QCOMPARE(int(state.distance), distance);
+        QCOMPARE(left(game, "imgbanan"), banana);
+        QCOMPARE(int(state.stepCount), 0);
+        QCOMPARE(int(state.elapsedSeconds), 0);
+        QCOMPARE(text(game, "txtTimer"), QStringLiteral(" 0"));
+        QCOMPARE(text(game, "txtKod"), QStringLiteral(" 0"));
+        QVERIFY(!running(game, "tmrMyTimer"));
+        QVERIFY(!running(game, "tmrMyTimer2"));
+        QCOMPARE(left(game, "imgdog"), 7680.0f);
+        QCOMPARE(left(game, "imgakula"), 11160.0f);
+        QCOMPARE(text(game, "txtResult"), score);
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("h8"));
+        QCOMPARE(state.targetSquare, won ? std::string() : std::string("h8"));
+        QCOMPARE(int(state.tourMode), 0);
+        QCOMPARE(messages_.size(), won ? 1 : 0);
+
+        // The running game answers on with the race standing still; the
+        // won one has no target left, and the click loses it.
+        clickSquare(game, "h8");
+        QCOMPARE(text(game, "txtPole"), won ? QStringLiteral("--") : QStringLiteral("h8"));
+        QCOMPARE(int(state.stepCount), won ? 0 : 1);
+        QCOMPARE(left(game, "imgdog"), won ? 7680.0f : 7619.0f);
+        QVERIFY(!running(game, "tmrMyTimer"));
+        QVERIFY(!running(game, "tmrMyTimer2"));
+        QCOMPARE(messages_.size(), won ? 1 : 0);
+    }
+
+    // A level or distance change during the tour resets the race and starts
+    // the tour afresh on h8, at the new level but always at distance 64.
+    void scrollBarRestartsTheTour_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("levelCaption");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("level") << "hsbLavel" << int(Qt::Key_Left) << "УРОВЕНЬ  9" << 9 << "-18";
+        QTest::newRow("distance") << "hsbDist" << int(Qt::Key_Home) << "УРОВЕНЬ 10" << 10 << "-20";
+    }
+    void scrollBarRestartsTheTour()
+    {
+        QFETCH(QString, bar);
+        QFETCH(int, key);
+        QFETCH(QString, levelCaption);
+        QFETCH(int, level);
+        QFETCH(QString, score);
+        Game game;
+        answerDialogs({});
+        click(game, "cmdEiler");
+        waitForTheShark(game);
+        clickSquare(game, "g6");
+        QCOMPARE(control<QPushButton>(game, "cmd88")->text(), QStringLiteral(" 1"));
+        QCOMPARE(text(game, "txtKod"), QStringLiteral(" 2"));
+
+        QTest::keyClick(control<QScrollBar>(game, bar.toLatin1().constData()), Qt::Key(key));
+        QCOMPARE(caption(game, "lblLavel"), levelCaption);
+        QCOMPARE(caption(game, "lblDist"), QStringLiteral("ДИСТАНЦИЯ 64"));
+        const GameState& state = game.logic.state();
+        QCOMPARE(int(state.level), level);
+        QCOMPARE(int(state.distance), 64);
+        QCOMPARE(int(state.tourMode), 1);
+        QCOMPARE(int(state.stepCount), 1);
+        QCOMPARE(int(state.elapsedSeconds), 0);
+        QCOMPARE(text(game, "txtTimer"), QStringLiteral(" 0"));
+        QCOMPARE(text(game, "txtKod"), QStringLiteral(" 0"));
+        QCOMPARE(text(game, "txtResult"), score);
+        QCOMPARE(text(game, "txtPole"), QStringLiteral("Э"));
+        QVERIFY(running(game, "tmrMyTimer"));
+        QVERIFY(running(game, "tmrMyTimer2"));
+        QCOMPARE(left(game, "imgdog"), 7680.0f);
+        QCOMPARE(left(game, "imgakula"), 11160.0f);
+        QCOMPARE(left(game, "imgbanan"), 3480.0f);
+        QCOMPARE(control<QPushButton>(game, "cmd88")->text(), QString());
+        QVERIFY(!control<QPushButton>(game, "cmd88")->icon().isNull());
+        QVERIFY(control<QPushButton>(game, "cmd76")->icon().isNull());
+        QCOMPARE(int(state.curCol), 8);
+        QCOMPARE(int(state.curRow), 8);
+        QVERIFY(messages_.isEmpty());
     }
 
     // Without a readable knight picture the window opens and the tour is
