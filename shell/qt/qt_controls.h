@@ -31,6 +31,7 @@ public:
     ~QtWindow() override;
 
     QWidget* widget() const;
+    FormWidget* form() const { return widget_.get(); }
     void destroyWidget();
 
     void setCaption(const std::string& caption) override;

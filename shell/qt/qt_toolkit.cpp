@@ -9,7 +9,9 @@
 
 #include "shell/control_table.h"
 #include "shell/qt/input_guard.h"
+#include "shell/qt/keyboard.h"
 #include "shell/qt/qt_controls.h"
+#include "shell/qt/widgets.h"
 
 // The pictures are compiled into a static library; their resource must be
 // registered by hand so that the linker keeps it.
@@ -25,6 +27,9 @@ QtForm::QtForm()
     registerPictures();
     window_ = std::make_unique<QtWindow>(gate_, [this] { end(); });
     build();
+    // The guard comes second, so that it sees every key before the keyboard
+    // play does (the last filter installed on the application runs first).
+    keyboard_ = std::make_unique<KeyboardPlay>(window_->form());
     guard_ = std::make_unique<InputGuard>(window_->widget());
     gate_.setWindowHooks({
         [this] {
@@ -53,6 +58,7 @@ void QtForm::endPresses()
 QtForm::~QtForm()
 {
     guard_.reset();
+    keyboard_.reset();
     // The widgets go first, with their connections to the adapters.
     window_->destroyWidget();
 }

@@ -15,6 +15,7 @@ class QWidget;
 namespace tivirim::qt {
 
 class InputGuard;
+class KeyboardPlay;
 class QtWindow;
 class QtCommandButton;
 class QtLabel;
@@ -68,6 +69,7 @@ private:
 
     EventGate gate_;
     std::unique_ptr<QtWindow> window_;
+    std::unique_ptr<KeyboardPlay> keyboard_;
     std::unique_ptr<InputGuard> guard_;
     ByName<QtCommandButton> buttons_;
     ByName<QtLabel> labels_;

@@ -32,6 +32,11 @@ void FormWidget::closeEvent(QCloseEvent* event)
     closed_();
 }
 
+bool FormWidget::focusNextPrevChild(bool next)
+{
+    return focusOrder_ ? focusOrder_(next) : QWidget::focusNextPrevChild(next);
+}
+
 FlatButton::FlatButton(const QString& caption, Rgb colour, QWidget* parent)
     : QPushButton(caption, parent), colour_(colourOf(colour))
 {

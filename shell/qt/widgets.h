@@ -17,16 +17,22 @@ namespace tivirim::qt {
 
 // The client area: its back colour, and the background picture read on a
 // thread of its own while the controls are built, waited for at the first
-// paint. Closing it ends the program.
+// paint. Closing it ends the program. Tab and Shift+Tab move the focus in
+// the order set for it.
 class FormWidget : public QWidget {
 public:
     FormWidget(Rgb back, const QString& background, std::function<void()> closed);
 
+    // Moves the focus forwards or back; false when nothing took it.
+    void setFocusOrder(std::function<bool(bool next)> order) { focusOrder_ = std::move(order); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    std::function<bool(bool next)> focusOrder_;
     Rgb back_;
     std::future<QImage> reading_;
     QImage background_;

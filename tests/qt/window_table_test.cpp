@@ -314,7 +314,7 @@ private slots:
     }
 
     // The window holds exactly the controls of its design, each once, and
-    // its two timers, both off.
+    // its two timers, both off; besides them only the focus mark, hidden.
     void windowHoldsExactlyTheseControls()
     {
         QWidget* window = game_->form.widget();
@@ -324,6 +324,11 @@ private slots:
         QCOMPARE(designed.size(), 90);
         QSet<QString> found;
         for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            // The keyboard's focus mark is no control; it opens hidden.
+            if (child->objectName() == QStringLiteral("focusMark")) {
+                QVERIFY(!child->isVisible());
+                continue;
+            }
             QVERIFY2(!found.contains(child->objectName()), qPrintable("twice: " + child->objectName()));
             found.insert(child->objectName());
         }

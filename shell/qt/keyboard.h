@@ -1,0 +1,59 @@
+// Keyboard play on the window: the Tab order, the board and the two option
+// buttons as one stop each with the arrow keys inside, Return on a focused
+// button, and the focus mark while the focus came from the keyboard.
+#pragma once
+
+#include <vector>
+
+#include <QObject>
+
+class QAbstractButton;
+class QKeyEvent;
+class QWidget;
+
+namespace tivirim::qt {
+
+class FocusMark;
+class FormWidget;
+
+// Tab and Shift+Tab go through the stops in a fixed order, skipping those
+// hidden: the game buttons, the answer buttons, the check box, the option
+// buttons, the scroll bars, the exit button, the board, the text boxes. The
+// board is entered on the square shown bottom-left and the arrow keys move
+// from a square to its neighbour on the screen. The focused control shows
+// a mark from a Tab or an arrow key until the next mouse press; Return and
+// Enter press a focused command button only while its mark shows.
+class KeyboardPlay : public QObject {
+public:
+    explicit KeyboardPlay(FormWidget* form);
+    ~KeyboardPlay() override;
+
+    // The focus moved to the next stop (or the one before); false when the
+    // window has no stop to take it.
+    bool moveFocus(bool next);
+
+    // Whether the focus mark shows, and on which widget.
+    bool markShown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Stop = std::vector<QWidget*>;
+
+    int stopOf(const QWidget* widget) const;
+    QWidget* entry(const Stop& stop) const;
+    bool isSquare(const QWidget* widget) const;
+    bool moveOnBoard(QWidget* from, int key);
+    bool keyPress(QWidget* widget, QKeyEvent* event);
+    void fromKeyboard(bool yes);
+    void updateMark();
+
+    FormWidget* form_;
+    std::vector<Stop> stops_;
+    int boardStop_ = -1;
+    FocusMark* mark_;
+    bool fromKeyboard_ = false;
+};
+
+}  // namespace tivirim::qt
