@@ -187,6 +187,56 @@ private slots:
         QCOMPARE(g.caption("lblDist"), QStringLiteral("ДИСТАНЦИЯ 64"));
     }
 
+    // While a dialog is open no handler of the window runs: the seconds and
+    // the shark of a running tour stand still, however fast their timers.
+    void noTickWhileADialogIsOpen()
+    {
+        Game g;
+        click(part<QPushButton>(g.game.form, "cmdEiler"));
+        g.timer("tmrMyTimer")->setInterval(1);
+        g.timer("tmrMyTimer2")->setInterval(50);
+        QString secondsWhenOpened;
+        QString secondsBeforeClosing;
+        float sharkWhenOpened = 0;
+        float sharkBeforeClosing = 0;
+        whenModalOpens(g.game.form.widget(), [&](QWidget* dialog) {
+            secondsWhenOpened = QString::fromStdString(g.game.form.textBox("txtTimer").text());
+            sharkWhenOpened = g.game.form.image("imgakula").left();
+            QTest::qWait(200);
+            secondsBeforeClosing = QString::fromStdString(g.game.form.textBox("txtTimer").text());
+            sharkBeforeClosing = g.game.form.image("imgakula").left();
+            dialog->close();
+        });
+        g.game.dialogs.messageBox("Текст", 48, "Сообщение");
+        g.timer("tmrMyTimer")->setInterval(100000);
+        g.timer("tmrMyTimer2")->setInterval(100000);
+        QCOMPARE(secondsBeforeClosing, secondsWhenOpened);
+        QCOMPARE(sharkBeforeClosing, sharkWhenOpened);
+    }
+
+    // A button held down when a dialog opens is let go: releasing the mouse
+    // on it after the dialog has closed clicks nothing.
+    void heldButtonThenDialog()
+    {
+        Game g;
+        click(part<QPushButton>(g.game.form, "cmdEiler"));
+        auto* start = part<QPushButton>(g.game.form, "cmdStart");
+        sendMouse(start, QEvent::MouseButtonPress, start->rect().center());
+        QVERIFY(start->isDown());
+        bool closed = false;
+        whenModalOpens(g.game.form.widget(), [&](QWidget* dialog) {
+            static_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+            closed = true;
+        });
+        letTheSharkCatchUp(g);
+        QVERIFY(runUntil([&] { return closed; }));
+        g.timer("tmrMyTimer2")->setInterval(100000);
+        QVERIFY(!start->isDown());
+        sendMouse(start, QEvent::MouseButtonRelease, start->rect().center());
+        QCOMPARE(g.game.logic.state().tourMode, 1);
+        QCOMPARE(g.game.form.textBox("txtPole").text(), std::string("Э"));
+    }
+
     // Return pressed twice, or a double click on the win message's OK, closes
     // the message only: the name box that opens under it takes no press for
     // the double-click interval, nor ever an auto-repeated key, so the child
