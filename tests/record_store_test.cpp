@@ -367,6 +367,19 @@ TEST(TwoCopies, TheHigherRecordStays)
         EXPECT_EQ(bytes("name.dat"), borya);
     }
 
+    // B started first; A saves 90; B's 90 equals it, and is no record.
+    QFile::remove("record.dat");
+    QFile::remove("name.dat");
+    {
+        Copy b;
+        Copy a;
+        a.win(" 90", "Аня");
+        b.win(" 90", "Боря");
+        EXPECT_TRUE(b.tk.questions.empty());
+        EXPECT_EQ(bytes("name.dat"), anya);
+        EXPECT_EQ(b.tk.form().caption(), "Тивирим. Король игры Аня-90 очков");
+    }
+
     // Both name boxes open: B (20) answers first, then A (60).
     QFile::remove("record.dat");
     QFile::remove("name.dat");
