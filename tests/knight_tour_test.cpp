@@ -51,6 +51,19 @@ TEST_F(KnightTourTest, StartPutsTheKnightOnTheDrawnSquare)
     EXPECT_EQ(knights(), 1);
 }
 
+// The first move is judged from the drawn start square, by its own column
+// and row: from f2 the knight reaches h3.
+TEST_F(KnightTourTest, FirstMoveFromTheDrawnSquare)
+{
+    tk.setClock(0, 2);  // code 106: f2
+    tk.click("cmdEiler");
+    ASSERT_TRUE(squareButton("f2").hasPicture());
+    tk.clickSquare("h3");
+    EXPECT_EQ(s().stepCount, 2);
+    EXPECT_EQ(squareButton("f2").caption(), " 1");
+    EXPECT_TRUE(squareButton("h3").hasPicture());
+}
+
 // Only a knight's step to a square not yet left is a move; any other click
 // changes nothing but newCol and newRow.
 TEST_F(KnightTourTest, IllegalClicksChangeNothing)
@@ -60,7 +73,8 @@ TEST_F(KnightTourTest, IllegalClicksChangeNothing)
     ASSERT_EQ(s().stepCount, 3);
     tk.toggleCheck("chkRotate");  // the orientation plays no part
     const GameState before = s();
-    for (const char* square : {"e5", "e6", "f5", "e7", "e1", "a5", "g6", "h8", "d4"}) {
+    // its own square, a king's step, in line, two-step diagonals, three in line, visited
+    for (const char* square : {"e5", "e6", "f5", "e7", "e1", "a5", "c3", "g7", "b5", "e8", "g6", "h8", "d4"}) {
         tk.clickSquare(square);
         const Square* clicked = squareNamed(square);
         EXPECT_EQ(s().newCol, clicked->column) << square;
@@ -271,8 +285,9 @@ TEST_F(KnightTourTest, StartScoresOnlyThroughThePathBox)
     EXPECT_EQ(text("txtResult"), " 6");
 }
 
-// A new tour starts afresh: the seconds from 0, the start square drawn with
-// them at 0, and the squares of the old tour free to be reached again.
+// A new tour starts afresh: the path and the seconds from 0, the start
+// square drawn with the seconds at 0, and the squares of the old tour free
+// to be reached again.
 TEST_F(KnightTourTest, RestartForgetsTheOldTour)
 {
     tk.setClock(0, 1);  // code 138 with no seconds run: b2
@@ -284,6 +299,8 @@ TEST_F(KnightTourTest, RestartForgetsTheOldTour)
     ASSERT_EQ(text("txtTimer"), " 5");
     tk.click("cmdEiler");
     EXPECT_EQ(text("txtTimer"), " 0");
+    EXPECT_EQ(text("txtKod"), " 0");
+    EXPECT_EQ(text("txtResult"), "-20");
     EXPECT_EQ(s().targetSquare, "b2");
     EXPECT_TRUE(squareButton("b2").hasPicture());
     tk.clickSquare("d3");  // left with 2 in the old tour
