@@ -1,13 +1,25 @@
 // The program: the Qt window, its services and the logic of Form1.
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 #include <QWidget>
 
+#include "shell/qt/application.h"
+#include "shell/qt/player_folder.h"
 #include "shell/qt/qt_game.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tivirim"));
+    tivirim::qt::nameTheApplication();
+
+#ifdef TIVIRIM_DATA_FROM_PROGRAM
+    // Installed, the game plays in the player's own folder.
+    const tivirim::qt::PlayerFolder folder(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVIRIM_DATA_FROM_PROGRAM)));
+    if (!folder.warning().isEmpty())
+        QMessageBox::warning(nullptr, QStringLiteral("Тивирим"), folder.warning());
+#endif
 
     tivirim::qt::QtGame game;
     game.form.raiseLoad();
