@@ -3,34 +3,52 @@
 
 BUILD    ?= build
 ASAN     ?= build-asan
+DEB      ?= build-deb
 RUNDIR   ?= run
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ libgtest-dev qt6-base-dev qt6-base-dev-tools \
-            qt6-qpa-plugins xvfb xauth fonts-liberation fonts-dejavu-core
 
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# What the game needs to be built and played; what the tests, the package
+# and its checks need besides.
+GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
+                 fonts-liberation fonts-dejavu-core
+TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
+                 appstream desktop-file-utils
 
-.PHONY: all deps configure build run test test-asan bench install package clean
+# Root runs a command as it is; anyone else through sudo, where there is one.
+ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
+	elif command -v sudo >/dev/null; then sudo "$$@"; \
+	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
+
+.PHONY: all deps deps-test configure build run test test-asan package package-check bench install uninstall screenshot icons clean
 
 all: build
 
 # Installs only the Debian packages that are not there yet.
-deps:
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	  as_root() { $(ROOT_OR_SUDO); }; \
+	  as_root apt-get update && \
+	  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+endef
 
+deps:
+	$(call install_missing,$(GAME_PACKAGES))
+
+deps-test:
+	$(call install_missing,$(TEST_PACKAGES))
+
+# The game alone: no tests, no benchmarks.
 configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD)
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target tivirim
 
 # The game keeps its record files in a working directory of its own.
 run: build
@@ -38,35 +56,77 @@ run: build
 	[ -f $(RUNDIR)/Night.ico ] || cp assets/Night.ico $(RUNDIR)/Night.ico
 	cd $(RUNDIR) && ../$(BUILD)/tivirim
 
-# The suite runs twice: in the normal build, then in a second build with
+# Everything is built and tested: the suite, the benchmarks built (not run),
+# the Debian package checked, then the suite once more in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails.
-test: build
+test: deps-test
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON -DTIVIRIM_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory test-asan
 
-test-asan: deps
+test-asan: deps-test
 	@[ -f $(ASAN)/CMakeCache.txt ] || cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVIRIM_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The Debian package, built with the distribution's flags (hardening and
+# fortify included) in a build of its own, in the games layout.
+package: deps-test
+	@if [ ! -f $(DEB)/CMakeCache.txt ]; then \
+	  export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games; \
+	fi
+	cmake --build $(DEB) -j $(JOBS)
+	cd $(DEB) && cpack -G DEB
+
+# The package as Debian's tools judge it, and installed and started.
+package-check: package
+	lintian --fail-on error,warning --display-info $(DEB)/tivirim_*.deb
+	appstreamcli validate --no-net package/invalid.tivirim.Tivirim.metainfo.xml
+	desktop-file-validate package/tivirim.desktop
+	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_*.deb
+
 # Speed and memory against a bare Qt window, in a release build under Xvfb.
 BENCH ?= build-bench
-bench: deps
-	@[ -f $(BENCH)/CMakeCache.txt ] || cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release
+bench: deps-test
+	@[ -f $(BENCH)/CMakeCache.txt ] || cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DTIVIRIM_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH) -j $(JOBS)
 	mkdir -p $(BENCH)/xdg && chmod 700 $(BENCH)/xdg
 	XDG_RUNTIME_DIR=$(CURDIR)/$(BENCH)/xdg xvfb-run -a -s "-screen 0 1024x768x24" sh bench/run.sh $(BENCH)
 
-# Installs under CMake's prefix (PREFIX=... to choose it).
+# Installs under a prefix (PREFIX=... to choose it), as root only where the
+# prefix cannot be written otherwise. The files installed are listed in
+# $(BUILD)/install_manifest.txt, which make uninstall removes.
 PREFIX ?= /usr/local
-install: build
-	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tivirim_installed compressed_docs
+	@dir=$(PREFIX); while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
+	if [ -w "$$dir" ]; then cmake --install $(BUILD) --prefix $(PREFIX); \
+	else set -- cmake --install $(BUILD) --prefix $(PREFIX); $(ROOT_OR_SUDO); fi
 
-# A Debian package of the program, in the build folder.
-package: build
-	cd $(BUILD) && cpack -G DEB
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "Nothing installed from $(BUILD)." >&2; exit 1; }
+	@first=$$(head -n 1 $(BUILD)/install_manifest.txt); \
+	set -- xargs -d '\n' rm -f --; \
+	if [ -w "$$(dirname "$$first")" ]; then "$$@" < $(BUILD)/install_manifest.txt; \
+	else $(ROOT_OR_SUDO) < $(BUILD)/install_manifest.txt; fi
+
+# The window's picture in the README, made again under Xvfb.
+screenshot: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tivirim_screenshot
+	xvfb-run -a -s "-screen 0 1024x768x24" $(BUILD)/tivirim_screenshot package/screenshot.png
+
+# The program's icons, made again from the dog's drawing.
+icons:
+	$(call install_missing,librsvg2-bin)
+	sh assets/make_icons.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(DEB) $(BENCH)

@@ -1,42 +1,106 @@
 #!/bin/sh
-# The installed game, started by its launcher in a home of its own, makes
-# the player's data folder with the knight's picture and the default
-# record files in it.
+# The installed game, started in a fresh player's home under X (run this
+# under xvfb-run), makes the player's data folder with the knight's picture
+# and the default record files in it; with a data folder it cannot make, it
+# still opens, in a temporary folder.
+#
+#   install_test.sh cmake BUILD   installed by cmake --install under a prefix
+#   install_test.sh deb FILE      the Debian package, unpacked (games layout)
 set -eu
-build=$1
+mode=$1
+source=$2
 root=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$root"' EXIT
-cmake --install "$build" --prefix "$root/usr" >/dev/null
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$root"' EXIT
 
+fail() { echo "FAIL ($mode): $*"; exit 1; }
+
+case $mode in
+cmake)
+    cmake --install "$source" --prefix "$root/usr" >/dev/null
+    program=$root/usr/bin/tivirim
+    data=$root/usr/share/tivirim
+    ;;
+deb)
+    dpkg-deb -x "$source" "$root"
+    program=$root/usr/games/tivirim
+    data=$root/usr/share/games/tivirim
+    [ ! -e "$root/usr/bin" ] || fail "files in /usr/bin"
+    ;;
+*)
+    fail "unknown mode"
+    ;;
+esac
+share=$root/usr/share
+[ -x "$program" ] || fail "no program"
+[ -f "$data/Night.ico" ] || fail "no knight's picture"
+[ -f "$share/applications/tivirim.desktop" ] || fail "no desktop entry"
+[ -f "$share/metainfo/invalid.tivirim.Tivirim.metainfo.xml" ] || fail "no metainfo"
+[ -f "$share/man/man6/tivirim.6.gz" ] || fail "no manual page"
+for size in 48 64 128 256; do
+    [ -f "$share/icons/hicolor/${size}x$size/apps/tivirim.png" ] || fail "no $size px icon"
+done
+[ -f "$share/icons/hicolor/scalable/apps/tivirim.svg" ] || fail "no scalable icon"
+
+# Starts the game with the given environment, in a folder of its own.
+start() {
+    mkdir -p "$root/start" && cd "$root/start"
+    env -u QT_QPA_PLATFORM -u XDG_DATA_HOME "$@" "$program" >"$root/output" 2>&1 &
+    pid=$!
+    cd /
+}
+stop() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+wait_for() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$root/output")"
+        sleep 0.1
+    done
+    fail "no $1"
+}
+
+# A fresh player: the data folder is made, with the knight and the files.
 mkdir "$root/home"
-env -u XDG_DATA_HOME HOME="$root/home" QT_QPA_PLATFORM=offscreen "$root/usr/bin/tivirim" &
-pid=$!
-data="$root/home/.local/share/tivirim"
+start HOME="$root/home"
+folder=$root/home/.local/share/tivirim
+wait_for "$folder/name.dat"
+kill -0 "$pid" || fail "the window did not stay open"
+cmp -s "$folder/Night.ico" "$data/Night.ico" || fail "no knight's picture in the player's folder"
+[ "$(od -An -tx1 "$folder/record.dat" | tr -d ' \n')" = 300d0a ] || fail "record.dat"
+[ "$(od -An -tx1 "$folder/name.dat" | tr -d ' \n')" = 22cdc5c8c7c2c5d1d2cddbc9220d0a ] || fail "name.dat"
+[ -z "$(ls -A "$root/start")" ] || fail "files written where the game was started"
+[ "$(ls -A "$(dirname "$program")")" = tivirim ] || fail "files written beside the program"
+stop
+
+# A data home given as an absolute path is used; a relative one is not.
+start HOME="$root/home" XDG_DATA_HOME="$root/data"
+wait_for "$root/data/tivirim/name.dat"
+stop
+rm -rf "$folder"
+start HOME="$root/home" XDG_DATA_HOME=relative
+wait_for "$folder/record.dat"
+[ ! -e "$root/start/relative" ] || fail "a relative data home was used"
+stop
+
+# A data folder that cannot be made: the game still opens, in a temporary
+# folder with the knight, and says so in a window (which stays open here).
+mkdir "$root/blocked" && : >"$root/blocked/.local"
+start HOME="$root/blocked"
 for _ in $(seq 100); do
-    [ -s "$data/name.dat" ] && break
+    here=$(readlink "/proc/$pid/cwd" || true)
+    [ -n "$here" ] && [ -f "$here/Night.ico" ] && break
     sleep 0.1
 done
-kill -0 "$pid"  # still running: the window is open
+kill -0 "$pid" || fail "the game ended with an unwritable data folder: $(cat "$root/output")"
+case $here in
+    "$root"/*) fail "played in $here" ;;
+esac
+[ -f "$here/Night.ico" ] || fail "no knight's picture in the temporary folder"
+stop
+rm -rf "$here"  # killed, the game could not remove it itself
 
-fail() { echo "FAIL: $*"; exit 1; }
-[ -d "$data" ] || fail "no data folder"
-cmp -s "$data/Night.ico" "$root/usr/share/tivirim/Night.ico" || fail "no knight's picture"
-[ "$(od -An -tx1 "$data/record.dat" | tr -d ' \n')" = 300d0a ] || fail "record.dat"
-[ "$(od -An -tx1 "$data/name.dat" | tr -d ' \n')" = 22cdc5c8c7c2c5d1d2cddbc9220d0a ] || fail "name.dat"
-[ -z "$(ls -A "$root/usr/lib/tivirim" | grep -v '^tivirim$')" ] || fail "files written beside the program"
-[ -f "$root/usr/share/applications/tivirim.desktop" ] || fail "no desktop entry"
-grep -q '^Name=Тивирим$' "$root/usr/share/applications/tivirim.desktop" || fail "desktop entry name"
-
-# A relative data home is not trusted: the usual folder is used.
-kill "$pid"; wait "$pid" 2>/dev/null || true
-rm -rf "$data"
-mkdir "$root/work" && cd "$root/work"
-env XDG_DATA_HOME=relative HOME="$root/home" QT_QPA_PLATFORM=offscreen "$root/usr/bin/tivirim" &
-pid=$!
-for _ in $(seq 100); do
-    [ -s "$data/name.dat" ] && break
-    sleep 0.1
-done
-[ -s "$data/record.dat" ] || fail "relative data home"
-[ ! -e "$root/work/relative" ] || fail "a relative data home was used"
-echo "installed launcher: data folder, knight's picture and record files made"
+echo "installed game ($mode): data folder, knight's picture and record files made"
