@@ -97,7 +97,7 @@ package-check: package
 BENCH ?= build-bench
 bench: deps-test
 	@[ -f $(BENCH)/CMakeCache.txt ] || cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DTIVIRIM_BENCH=ON -DBUILD_TESTING=OFF
-	cmake --build $(BENCH) -j $(JOBS)
+	cmake --build $(BENCH) -j $(JOBS) --target all tivirim_screenshot
 	mkdir -p $(BENCH)/xdg && chmod 700 $(BENCH)/xdg
 	XDG_RUNTIME_DIR=$(CURDIR)/$(BENCH)/xdg xvfb-run -a -s "-screen 0 1024x768x24" sh bench/run.sh $(BENCH)
 

@@ -1,9 +1,8 @@
-// The baseline for the start-up figures: a bare Qt program of the same size
+// A baseline for the start-up figures: a bare Qt program of the same size
 // as the game's window, with 80 plain buttons, that quits after its first
 // paint and prints when that paint came (monotonic nanoseconds).
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "bench/first_paint.h"
@@ -17,7 +16,6 @@ int main(int argc, char* argv[])
         auto* button = new QPushButton(QString::number(i), &window);
         button->setGeometry((i % 10) * 52, (i / 10) * 56, 50, 54);
     }
-    tivirim::bench::quitAfterFirstPaint(window);
-    window.show();
+    tivirim::bench::showUntilFirstPaint(window);
     return application.exec();
 }

@@ -1,5 +1,6 @@
-// Ends a start-up run at the window's first paint: prints the time of that
-// paint on the monotonic clock, in nanoseconds, and quits.
+// Ends a start-up run at the window's first paint: prints when the window
+// was first exposed (mapped on the screen) and when its first paint had
+// been done, on the monotonic clock in nanoseconds, and quits.
 #pragma once
 
 #include <QCoreApplication>
@@ -7,11 +8,19 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <time.h>
 
 namespace tivirim::bench {
+
+inline long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 class FirstPaint : public QObject {
 public:
@@ -20,13 +29,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
+        if (event->type() == QEvent::Expose && mapped_ == 0)
+            mapped_ = monotonicNs();
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
             // After the paint handler itself has run.
-            QTimer::singleShot(0, [] {
-                timespec now{};
-                clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            QTimer::singleShot(0, [this] {
+                std::printf("%lld %lld\n", mapped_ != 0 ? mapped_ : monotonicNs(), monotonicNs());
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });
@@ -35,12 +44,17 @@ protected:
     }
 
 private:
-    bool seen_ = false;
+    long long mapped_ = 0;
+    bool painted_ = false;
 };
 
-inline void quitAfterFirstPaint(QWidget& window)
+// Shows the window and quits after its first paint.
+inline void showUntilFirstPaint(QWidget& window)
 {
-    window.installEventFilter(new FirstPaint(&window));
+    auto* watch = new FirstPaint(&window);
+    window.installEventFilter(watch);
+    window.show();
+    window.windowHandle()->installEventFilter(watch);
 }
 
 }  // namespace tivirim::bench

@@ -1,11 +1,17 @@
 #!/bin/sh
 # All the figures of the benchmarks, each beside its baseline.
 set -eu
-b=$(readlink -f "$1")/bench
+build=$(readlink -f "$1")
+b=$build/bench
+source=$(dirname "$(readlink -f "$0")")/..
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$b/bench_startup_window" >/dev/null  # the record files of a first start
-"$b/bench_run_startup" 21 "$b/bench_startup_window" "$b/bench_bare_window"
+# The floor paints the game's idle window as this machine draws it; the
+# window is compared with the README's picture of it, pixel for pixel.
+"$build/tivirim_screenshot" "$work/idle.png"
+"$b/bench_same_picture" "$work/idle.png" "$source/package/screenshot.png"
+"$b/bench_run_startup" "${STARTUP_ROUNDS:-21}" "$work/idle.png" "$b/bench_startup_window" \
+    "$b/bench_floor_window" "$b/bench_bare_window"
 QT_QPA_PLATFORM=offscreen "$b/bench_answer"
 "$b/bench_race" "${RACE_SECONDS:-60}"

@@ -1,6 +1,9 @@
-// Start-up against the bare Qt window, run side by side: each round starts
-// both programs once, in turn, and takes the time from the spawn to the
-// first paint and the peak resident memory of each.
+// Start-up against its floor, run side by side. Each round starts, in turn:
+// the game on a first start (no record files), the floor, the game on a
+// returning start (the files of the first), the floor again, and the bare
+// window with 80 buttons. Each run gives the time from the spawn to the
+// window mapped and to its first paint, and its peak resident memory; the
+// game's figures are reported as ratios to the floor's of the same round.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,11 +28,12 @@ long long nowNs()
 }
 
 struct Run {
-    double ms;
+    double mappedMs;
+    double paintedMs;
     double mib;
 };
 
-Run runOnce(const char* program)
+Run runOnce(const char* program, const char* argument)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -38,7 +42,7 @@ Run runOnce(const char* program)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
     const long long start = nowNs();
     pid_t pid = 0;
     if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
@@ -56,44 +60,93 @@ Run runOnce(const char* program)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+    long long mapped = 0, painted = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || std::sscanf(text.c_str(), "%lld %lld", &mapped, &painted) != 2) {
         std::fprintf(stderr, "%s did not reach its first paint\n", program);
         std::exit(2);
     }
-    const long long painted = std::atoll(text.c_str());
-    return {(painted - start) / 1e6, usage.ru_maxrss / 1024.0};
+    return {(mapped - start) / 1e6, (painted - start) / 1e6, usage.ru_maxrss / 1024.0};
 }
 
-double median(std::vector<double> v)
+double quantile(std::vector<double> v, double q)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
+}
+
+struct Series {
+    std::vector<double> mapped, painted, mib;
+    void add(const Run& r)
+    {
+        mapped.push_back(r.mappedMs);
+        painted.push_back(r.paintedMs);
+        mib.push_back(r.mib);
+    }
+};
+
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        r.push_back(a[i] / b[i]);
+    return r;
+}
+
+void printRatio(const char* what, const std::vector<double>& r, double goal)
+{
+    const double median = quantile(r, 0.5);
+    std::printf("    %-22s %.2f  (quartiles %.2f-%.2f, all %.2f-%.2f)  goal <= %.2f%s\n", what, median,
+                quantile(r, 0.25), quantile(r, 0.75), quantile(r, 0), quantile(r, 1), goal,
+                median <= goal ? "" : "  MISSED");
+}
+
+void printStart(const char* name, const Series& game, const Series& floor)
+{
+    std::printf("  %s: game %.1f ms mapped, %.1f ms painted, %.1f MiB; floor %.1f ms, %.1f ms, %.1f MiB\n", name,
+                quantile(game.mapped, 0.5), quantile(game.painted, 0.5), quantile(game.mib, 0.5),
+                quantile(floor.mapped, 0.5), quantile(floor.painted, 0.5), quantile(floor.mib, 0.5));
+    printRatio("to the window mapped", ratios(game.mapped, floor.mapped), 1.05);
+    printRatio("to the first paint", ratios(game.painted, floor.painted), 1.05);
+    printRatio("peak memory", ratios(game.mib, floor.mib), 1.20);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s ROUNDS GAME BARE\n", argv[0]);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s ROUNDS SCREENSHOT GAME FLOOR BARE\n", argv[0]);
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
-    runOnce(argv[2]);  // warm the caches for both
-    runOnce(argv[3]);
-    std::vector<double> gameMs, bareMs, gameMib, bareMib;
+    const char* screenshot = argv[2];
+    const char* game = argv[3];
+    const char* floor = argv[4];
+    const char* bare = argv[5];
+    auto forget = [] {
+        unlink("record.dat");
+        unlink("name.dat");
+    };
+    // Warms the caches for all three.
+    runOnce(game, nullptr);
+    runOnce(floor, screenshot);
+    runOnce(bare, nullptr);
+    Series first, returning, floorFirst, floorReturning, bareWindow;
     for (int i = 0; i < rounds; ++i) {
-        const Run game = runOnce(argv[2]);
-        const Run bare = runOnce(argv[3]);
-        gameMs.push_back(game.ms);
-        bareMs.push_back(bare.ms);
-        gameMib.push_back(game.mib);
-        bareMib.push_back(bare.mib);
+        forget();
+        first.add(runOnce(game, nullptr));
+        floorFirst.add(runOnce(floor, screenshot));
+        returning.add(runOnce(game, nullptr));
+        floorReturning.add(runOnce(floor, screenshot));
+        bareWindow.add(runOnce(bare, nullptr));
     }
-    const double gm = median(gameMs), bm = median(bareMs);
-    const double gr = median(gameMib), br = median(bareMib);
-    std::printf("start-up to first paint (median of %d rounds)\n", rounds);
-    std::printf("  wall time    game %7.1f ms   bare %7.1f ms   ratio %.2f (goal <= 1.15)\n", gm, bm, gm / bm);
-    std::printf("  peak memory  game %7.1f MiB  bare %7.1f MiB  ratio %.2f (goal <= 1.15)\n", gr, br, gr / br);
+    std::printf("start-up against the floor (a window painting a screenshot of the game), "
+                "medians of %d rounds, game / floor:\n", rounds);
+    printStart("first start (no record files)", first, floorFirst);
+    printStart("returning start", returning, floorReturning);
+    std::printf("  bare window with 80 buttons: %.1f ms mapped, %.1f ms painted, %.1f MiB\n",
+                quantile(bareWindow.mapped, 0.5), quantile(bareWindow.painted, 0.5),
+                quantile(bareWindow.mib, 0.5));
     return 0;
 }

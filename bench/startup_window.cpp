@@ -4,14 +4,15 @@
 #include <QWidget>
 
 #include "bench/first_paint.h"
+#include "shell/qt/application.h"
 #include "shell/qt/qt_game.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    tivirim::qt::nameTheApplication();
     tivirim::qt::QtGame game;
     game.form.raiseLoad();
-    tivirim::bench::quitAfterFirstPaint(*game.form.widget());
-    game.form.widget()->show();
+    tivirim::bench::showUntilFirstPaint(*game.form.widget());
     return application.exec();
 }
