@@ -10,7 +10,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # What the game needs to be built and played; what the tests, the package
 # and its checks need besides.
 GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-                 fonts-liberation fonts-dejavu-core
+                 libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils
 

@@ -9,7 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    tivirim::qt::FontSetUp fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     tivirim::qt::nameTheApplication();
     tivirim::qt::QtGame game;
     game.form.raiseLoad();

@@ -1,5 +1,7 @@
 #include "shell/qt/application.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QIcon>
 
@@ -11,6 +13,22 @@ static void registerIcons()
 }
 
 namespace tivirim::qt {
+
+FontSetUp::FontSetUp()
+    : thread_([] {
+          if (!FcInit())
+              return;
+          FcPattern* any = FcPatternCreate();
+          FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr);
+          if (any != nullptr && fields != nullptr)
+              FcFontSetDestroy(FcFontList(nullptr, any, fields));
+          if (fields != nullptr)
+              FcObjectSetDestroy(fields);
+          if (any != nullptr)
+              FcPatternDestroy(any);
+      })
+{
+}
 
 void nameTheApplication()
 {

@@ -10,7 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    tivirim::qt::FontSetUp fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     tivirim::qt::nameTheApplication();
 
 #ifdef TIVIRIM_DATA_FROM_PROGRAM

@@ -22,11 +22,12 @@ namespace tivirim::qt {
 QtWindow::QtWindow(EventGate& gate, std::function<void()> closed) : gate_(gate)
 {
     const FormSpec& entry = formSpec();
-    widget_ = std::make_unique<FormWidget>(
-        entry.backColour, QStringLiteral(":/pictures/") + fromUtf8(entry.background), std::move(closed));
+    widget_ = std::make_unique<FormWidget>(entry.backColour,
+                                           QSize(toPixels(entry.clientWidth), toPixels(entry.clientHeight)),
+                                           QStringLiteral(":/pictures/") + fromUtf8(entry.background),
+                                           std::move(closed));
     widget_->setObjectName(fromUtf8(entry.name));
     widget_->setWindowTitle(fromUtf8(entry.caption));
-    widget_->setFixedSize(toPixels(entry.clientWidth), toPixels(entry.clientHeight));
 }
 
 QtWindow::~QtWindow() = default;

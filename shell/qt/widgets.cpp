@@ -1,6 +1,7 @@
 #include "shell/qt/widgets.h"
 
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,11 +11,16 @@
 
 namespace tivirim::qt {
 
-FormWidget::FormWidget(Rgb back, const QString& background, std::function<void()> closed)
-    : back_(back),
-      reading_(std::async(std::launch::async, [background] { return QImage(background); })),
-      closed_(std::move(closed))
+FormWidget::FormWidget(Rgb back, QSize size, const QString& background, std::function<void()> closed)
+    : back_(back), closed_(std::move(closed))
 {
+    setFixedSize(size);
+    // Only the part the window shows is decoded and kept.
+    reading_ = std::async(std::launch::async, [background, size] {
+        QImageReader reader(background);
+        reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(reader.size())));
+        return reader.read();
+    });
 }
 
 void FormWidget::paintEvent(QPaintEvent*)

@@ -21,7 +21,7 @@ namespace tivirim::qt {
 // the order set for it.
 class FormWidget : public QWidget {
 public:
-    FormWidget(Rgb back, const QString& background, std::function<void()> closed);
+    FormWidget(Rgb back, QSize size, const QString& background, std::function<void()> closed);
 
     // Moves the focus forwards or back; false when nothing took it.
     void setFocusOrder(std::function<bool(bool next)> order) { focusOrder_ = std::move(order); }
