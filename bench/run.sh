@@ -15,3 +15,4 @@ cd "$work"
     "$b/bench_floor_window" "$b/bench_bare_window"
 QT_QPA_PLATFORM=offscreen "$b/bench_answer"
 "$b/bench_race" "${RACE_SECONDS:-60}"
+QT_QPA_PLATFORM=offscreen "$b/bench_long_play" "${LONG_PLAY_GAMES:-10000}" 2>&1 | grep -v propagateSizeHints

@@ -26,9 +26,21 @@ private:
 };
 
 // Pictures from files in the working directory.
+// The knight is read at every move: a file read before and unchanged since
+// (the same file, size and time of change) gives the same picture, so that
+// a long game does not fill the pixmap cache with copies of one picture.
 class QtPictureLoader : public PictureLoader {
 public:
     PicturePtr loadPicture(const std::string& fileName) override;
+
+private:
+    struct Read {
+        std::string fileName;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, changedNs = 0;
+        PicturePtr picture;
+    };
+    Read last_;
 };
 
 class QtClock : public Clock {

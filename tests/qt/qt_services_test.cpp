@@ -322,6 +322,33 @@ private slots:
         }
     }
 
+    // The knight, read at every move, is one picture while its file stays
+    // as it is, so a long game holds one copy of it; a file changed, or
+    // gone, or turned into a folder, is read afresh.
+    void pictureReadAgainUnlessChanged()
+    {
+        workInFolder();
+        QVERIFY(QFile::copy(QStringLiteral(TIVIRIM_ASSETS "/Night.ico"), "Night.ico"));
+        tivirim::qt::QtPictureLoader loader;
+        const tivirim::PicturePtr first = loader.loadPicture("Night.ico");
+        QVERIFY(first != nullptr);
+        QCOMPARE(loader.loadPicture("Night.ico"), first);
+
+        // Another picture put in its place, by copy and rename.
+        QVERIFY(QFile::copy(QStringLiteral(TIVIRIM_ASSETS "/dog.png"), "new.png"));
+        QVERIFY(QFile::remove("Night.ico"));
+        QVERIFY(QFile::rename("new.png", "Night.ico"));
+        const tivirim::PicturePtr second = loader.loadPicture("Night.ico");
+        QVERIFY(second != nullptr && second != first);
+        QCOMPARE(dynamic_cast<const tivirim::qt::QtPicture*>(second.get())->pixmap().size(), QSize(32, 32));
+        QCOMPARE(loader.loadPicture("Night.ico"), second);
+
+        QVERIFY(QFile::remove("Night.ico"));
+        QCOMPARE(loader.loadPicture("Night.ico"), tivirim::PicturePtr());
+        QVERIFY(QDir().mkdir("Night.ico"));
+        QCOMPARE(loader.loadPicture("Night.ico"), tivirim::PicturePtr());
+    }
+
     // The clock gives the minutes and the seconds of the local time, two
     // digits each.
     void clockGivesTwoDigitReadings()
