@@ -197,7 +197,8 @@ struct Sample {
     double heap;
 };
 
-void printThousand(const char* name, const std::vector<Sample>& hundreds)
+// Prints a thousand games' figures; gives the highest of each.
+Sample printThousand(const char* name, const std::vector<Sample>& hundreds)
 {
     double ms = 0, minMib = 1e9, maxMib = 0, minHeap = 1e9, maxHeap = 0;
     int minFiles = 1 << 30, maxFiles = 0;
@@ -212,6 +213,7 @@ void printThousand(const char* name, const std::vector<Sample>& hundreds)
     }
     std::printf("  %-15s %6.2f ms a game   resident %.1f-%.1f MiB   heap in use %.1f-%.1f MiB   open files %d-%d\n",
                 name, ms / hundreds.size(), minMib, maxMib, minHeap, maxHeap, minFiles, maxFiles);
+    return {0, maxMib, maxFiles, maxHeap};
 }
 
 }  // namespace
@@ -261,21 +263,11 @@ int main(int argc, char* argv[])
                 "window and fresh record files every 100 games): %d won, %d caught by the shark, %d name boxes, "
                 "%d other messages\n",
                 games, answers.wins, answers.catches, answers.names, answers.otherMessages);
-    printThousand("first thousand", first);
-    printThousand("last thousand", last);
-    double firstMax = 0, lastMax = 0;
-    int firstFiles = 0, lastFiles = 0;
-    for (const Sample& s : first) {
-        firstMax = std::max(firstMax, s.mib);
-        firstFiles = std::max(firstFiles, s.files);
-    }
-    for (const Sample& s : last) {
-        lastMax = std::max(lastMax, s.mib);
-        lastFiles = std::max(lastFiles, s.files);
-    }
+    const Sample early = printThousand("first thousand", first);
+    const Sample late = printThousand("last thousand", last);
     std::printf("  growth: resident memory %s, open files %s (goal: none beyond the first thousand's spread)\n",
-                lastMax <= firstMax ? "none" : qPrintable(QStringLiteral("+%1 MiB").arg(lastMax - firstMax, 0, 'f', 1)),
-                lastFiles <= firstFiles ? "none" : qPrintable(QStringLiteral("+%1").arg(lastFiles - firstFiles)));
+                late.mib <= early.mib ? "none" : qPrintable(QStringLiteral("+%1 MiB").arg(late.mib - early.mib, 0, 'f', 1)),
+                late.files <= early.files ? "none" : qPrintable(QStringLiteral("+%1").arg(late.files - early.files)));
 
     // One day of the tour's clock at level 10.
     {

@@ -57,16 +57,17 @@ void Form1::KnightMove()
     s_.curCol = s_.newCol;
     s_.curRow = s_.newRow;
     s_.stepCount = static_cast<std::int16_t>(s_.stepCount + 1);
-    // The path box's Change handler scores the move and, on the last square,
-    // wins. A text the player typed may already read the new count; setting
-    // it again would raise no Change, so then the handler is run here.
+    // The path box's Change handler scores the move. A text the player typed
+    // may already read the new count; setting it again would raise no
+    // Change, so then the handler is run here.
     const std::string path = shownNumber(s_.stepCount);
-    inKnightMove_ = true;
     if (txtKod.text() == path)
         txtKod_Change();
     else
         txtKod.setText(path);
-    inKnightMove_ = false;
+    // Only the move that reaches the last square wins, never a typed text.
+    if (s_.stepCount == tourSquares)
+        Win();
     imgdog.setLeft(imgdog.left() - 61);
 }
 
@@ -74,10 +75,6 @@ void Form1::txtKod_Change()
 {
     if (s_.tourMode == 1)
         txtResult.setText(shownNumber(Score()));
-    // Typing into the box raises this handler too, but only the knight move
-    // that reaches the last square wins.
-    if (inKnightMove_ && textToNumber(txtKod.text()) == tourSquares && s_.tourMode == 1)
-        Win();
 }
 
 }  // namespace tivirim

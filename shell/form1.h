@@ -99,7 +99,6 @@ private:
 
     GameState s_;
     Services services_;
-    bool inKnightMove_ = false;  // the path box is being set by a knight move
 
     Window& form_;
     std::array<CommandButton*, 64> squares_{};

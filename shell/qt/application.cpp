@@ -5,12 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 
-// The icons are compiled into a static library with the pictures; their
-// resource must be registered by hand so that the linker keeps it.
-static void registerIcons()
-{
-    Q_INIT_RESOURCE(pictures);
-}
+#include "shell/qt/qt_picture.h"
 
 namespace tivirim::qt {
 
@@ -32,7 +27,7 @@ FontSetUp::FontSetUp()
 
 void nameTheApplication()
 {
-    registerIcons();
+    QtPicture::registerResource();
     QApplication::setApplicationName(QStringLiteral("tivirim"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tivirim"));
     QIcon icon;

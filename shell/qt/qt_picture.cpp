@@ -5,7 +5,17 @@
 #include <QImage>
 #include <QImageReader>
 
+static void registerPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace tivirim::qt {
+
+void QtPicture::registerResource()
+{
+    registerPictures();
+}
 
 std::shared_ptr<const QtPicture> QtPicture::read(const QString& path)
 {

@@ -18,6 +18,11 @@ public:
     const QIcon& icon() const { return icon_; }
     const QPixmap& pixmap() const { return pixmap_; }
 
+    // Registers the resource of the window's pictures and icons, compiled
+    // into a static library, so that the linker keeps it. Any number of
+    // calls register it once.
+    static void registerResource();
+
     // Every image of a picture file or resource; null when it holds none.
     static std::shared_ptr<const QtPicture> read(const QString& path);
 

@@ -128,18 +128,14 @@ PicturePtr QtPictureLoader::loadPicture(const std::string& fileName)
     struct stat status {};
     if (::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
-    Read now{fileName,
-             static_cast<unsigned long long>(status.st_dev),
-             static_cast<unsigned long long>(status.st_ino),
-             static_cast<long long>(status.st_size),
-             static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
-             nullptr};
-    if (last_.picture && now.fileName == last_.fileName && now.device == last_.device && now.inode == last_.inode
-        && now.size == last_.size && now.changedNs == last_.changedNs)
-        return last_.picture;
-    now.picture = QtPicture::read(QString::fromStdString(fileName));
-    last_ = now;
-    return now.picture;
+    const FileStamp stamp{fileName, static_cast<unsigned long long>(status.st_dev),
+                          static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
+                          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+    if (!lastPicture_ || stamp != lastStamp_) {
+        lastPicture_ = QtPicture::read(QString::fromStdString(fileName));
+        lastStamp_ = stamp;
+    }
+    return lastPicture_;
 }
 
 std::string QtClock::minutesText()

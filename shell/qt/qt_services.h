@@ -34,13 +34,14 @@ public:
     PicturePtr loadPicture(const std::string& fileName) override;
 
 private:
-    struct Read {
+    struct FileStamp {
         std::string fileName;
         unsigned long long device = 0, inode = 0;
         long long size = 0, changedNs = 0;
-        PicturePtr picture;
+        bool operator==(const FileStamp&) const = default;
     };
-    Read last_;
+    FileStamp lastStamp_;
+    PicturePtr lastPicture_;
 };
 
 class QtClock : public Clock {

@@ -11,20 +11,14 @@
 #include "shell/qt/input_guard.h"
 #include "shell/qt/keyboard.h"
 #include "shell/qt/qt_controls.h"
+#include "shell/qt/qt_picture.h"
 #include "shell/qt/widgets.h"
-
-// The pictures are compiled into a static library; their resource must be
-// registered by hand so that the linker keeps it.
-static void registerPictures()
-{
-    Q_INIT_RESOURCE(pictures);
-}
 
 namespace tivirim::qt {
 
 QtForm::QtForm()
 {
-    registerPictures();
+    QtPicture::registerResource();
     window_ = std::make_unique<QtWindow>(gate_, [this] { end(); });
     build();
     // The guard comes second, so that it sees every key before the keyboard
