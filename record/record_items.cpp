@@ -24,6 +24,25 @@ std::size_t controlAt(std::string_view text, std::size_t i)
         return 3;
     return 0;
 }
+// Each run of control characters as one blank, none at either end.
+std::string withoutControls(std::string_view text)
+{
+    std::string kept;
+    bool blankOwed = false;  // a run of control characters since the last letter
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = controlAt(text, i)) {
+            blankOwed = !kept.empty();
+            i += length;
+            continue;
+        }
+        if (blankOwed)
+            kept += ' ';
+        blankOwed = false;
+        kept += text[i];
+        ++i;
+    }
+    return kept;
+}
 }  // namespace
 
 std::optional<std::string> readFirstItem(std::string_view text)
@@ -43,11 +62,30 @@ std::optional<std::string> readFirstItem(std::string_view text)
         const std::size_t end = text.find_first_of(",\r\n", i);
         item = text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
     }
-    // Control characters are not text: such a file holds no record.
-    for (char c : item)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
-            return std::nullopt;
     return std::string(item);
+}
+
+std::optional<std::string> readScoreItem(std::string_view text)
+{
+    auto item = readFirstItem(text);
+    if (!item)
+        return std::nullopt;
+    for (std::size_t i = 0; i < item->size(); ++i)
+        if (controlAt(*item, i)) {
+            if (i == 0)
+                return std::nullopt;
+            item->resize(i);
+            break;
+        }
+    return item;
+}
+
+std::optional<std::string> readNameItem(std::string_view text)
+{
+    const auto item = readFirstItem(text);
+    if (!item)
+        return std::nullopt;
+    return withoutControls(*item);
 }
 
 std::string numberItemLine(double value)
@@ -75,21 +113,11 @@ std::string textItemLine(std::string_view text)
 std::string storedName(std::string_view typed)
 {
     std::string name;
-    bool blankOwed = false;  // a run of control characters since the last letter
-    for (std::size_t i = 0; i < typed.size();) {
-        if (const std::size_t length = controlAt(typed, i)) {
-            blankOwed = !name.empty();
-            i += length;
-            continue;
-        }
-        if (blankOwed)
-            name += ' ';
-        blankOwed = false;
-        if (typed[i] == '"')
+    for (char c : withoutControls(typed)) {
+        if (c == '"')
             name += quoteStandIn;
         else
-            name += typed[i];
-        ++i;
+            name += c;
     }
     return fromCodePage(toCodePage(name));
 }

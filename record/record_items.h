@@ -11,9 +11,18 @@ namespace tivirim {
 // The first item of a file's text: after leading blanks, a quoted item up
 // to its closing quote (or the end of its line), or else the text up to the
 // first comma or the end of the line. A text with no item at all (nothing
-// but blanks and line ends), or whose item holds control characters, has
-// none.
+// but blanks and line ends) has none.
 std::optional<std::string> readFirstItem(std::string_view text);
+
+// The score of "record.dat": its first item up to the first control
+// character, so that an item that starts with the score reads as that
+// score. An item that starts with a control character is no score.
+std::optional<std::string> readScoreItem(std::string_view text);
+
+// The name of "name.dat": its first item with each run of control
+// characters read as one blank (none at either end), as a typed name is
+// kept.
+std::optional<std::string> readNameItem(std::string_view text);
 
 // A line holding one number item: "1190\r\n".
 std::string numberItemLine(double value);

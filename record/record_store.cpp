@@ -25,24 +25,29 @@ std::string Form1::RecordCaption() const
 }
 
 // A record file that is there but cannot be read may hold a good record:
-// it is never replaced.
+// it is never replaced. A link is such a file: it is never followed.
 bool Form1::Unreadable(const std::string& fileName, const std::optional<std::string>& text)
 {
-    return !text && services_.files.access(fileName).exists;
+    return !text && services_.files.exists(fileName);
 }
 
 // The default name file, unless a name file is there that cannot be read.
 void Form1::RemakeNameFile(const std::optional<std::string>& nameText)
 {
     if (!Unreadable(nameFile, nameText))
-        services_.files.replaceText(nameFile, textItemLine(unknownHolder));
+        services_.files.replaceTexts({{nameFile, textItemLine(unknownHolder)}});
 }
 
-// The first item of a record file, when it can be read and has one.
-std::optional<std::string> Form1::SavedItem(const std::string& fileName)
+std::optional<std::string> Form1::SavedScore()
 {
-    const auto text = services_.files.readText(fileName);
-    return text ? readFirstItem(*text) : std::nullopt;
+    const auto text = services_.files.readText(scoreFile);
+    return text ? readScoreItem(*text) : std::nullopt;
+}
+
+std::optional<std::string> Form1::SavedName()
+{
+    const auto text = services_.files.readText(nameFile);
+    return text ? readNameItem(*text) : std::nullopt;
 }
 
 void Form1::LoadRecord()
@@ -51,15 +56,15 @@ void Form1::LoadRecord()
     // A copy saving its record in this folder is let finish, so that the
     // two files read are one pair; without the lock they are read all the
     // same.
-    const auto lock = services_.files.lock(lockFile);
+    const auto lock = services_.files.lock(lockFile, LockWait::Moment);
     const auto scoreText = services_.files.readText(scoreFile);
-    const auto score = scoreText ? readFirstItem(*scoreText) : std::nullopt;
+    const auto score = scoreText ? readScoreItem(*scoreText) : std::nullopt;
     if (!score) {
         if (Unreadable(scoreFile, scoreText))
             return;
         // Both files are made afresh; when the score file cannot be
         // written, the name file is left alone and the next start tries again.
-        if (!services_.files.replaceText(scoreFile, numberItemLine(0)))
+        if (services_.files.replaceTexts({{scoreFile, numberItemLine(0)}}) != SaveResult::Saved)
             return;
         s_.fileNo = freeFile();
         RemakeNameFile(services_.files.readText(nameFile));
@@ -68,7 +73,7 @@ void Form1::LoadRecord()
     s_.recordScore = *score;
 
     const auto nameText = services_.files.readText(nameFile);
-    const auto name = nameText ? readFirstItem(*nameText) : std::nullopt;
+    const auto name = nameText ? readNameItem(*nameText) : std::nullopt;
     if (!name) {
         // The score that was read is kept on disk too: only the name file
         // is made afresh.
@@ -85,13 +90,24 @@ void Form1::LoadRecord()
 // copy takes it as its own, with its holder's name.
 bool Form1::TakeRecordOnDisk(double score)
 {
-    const auto saved = SavedItem(scoreFile);
+    const auto saved = SavedScore();
     if (!saved || textToNumber(*saved) < score)
         return false;
     s_.recordScore = *saved;
-    s_.recordName = SavedItem(nameFile).value_or("");
+    s_.recordName = SavedName().value_or("");
     form_.setCaption(RecordCaption());
     return true;
+}
+
+// Both files are written, or neither: a new score never stands on disk
+// beside an older holder's name because the name could not be saved. A
+// score file that cannot be read may hold a higher record: it is kept.
+SaveResult Form1::SaveRecord(double score)
+{
+    TextFiles& files = services_.files;
+    if (Unreadable(scoreFile, files.readText(scoreFile)))
+        return SaveResult::Refused;
+    return files.replaceTexts({{scoreFile, numberItemLine(score)}, {nameFile, textItemLine(s_.recordName)}});
 }
 
 void Form1::NewRecord()
@@ -102,7 +118,7 @@ void Form1::NewRecord()
         return;
     TextFiles& files = services_.files;
     {
-        const auto lock = files.lock(lockFile);
+        const auto lock = files.lock(lockFile, LockWait::Moment);
         if (TakeRecordOnDisk(score))
             return;
     }
@@ -110,21 +126,36 @@ void Form1::NewRecord()
     // before it is known: a copy killed meanwhile leaves the old pair.
     const std::string name = storedName(services_.dialogs.inputBox(
         "Новый король игры, введите Ваше имя", "Ура новому королю игры!!!"));
-    const auto lock = files.lock(lockFile);
-    if (TakeRecordOnDisk(score)) {
+    // The lock is held for the reading and the writing alone, never while a
+    // message is open: another copy saving meanwhile is kept waiting for no
+    // longer than the files take.
+    enum class Outcome { Saved, Beaten, Busy, DiskFull, Refused } outcome;
+    {
+        const auto lock = files.lock(lockFile, LockWait::UntilStale);
+        if (lock.busy) {
+            outcome = Outcome::Busy;
+        } else if (TakeRecordOnDisk(score)) {
+            outcome = Outcome::Beaten;
+        } else {
+            s_.recordName = name;
+            const SaveResult saved = SaveRecord(score);
+            outcome = saved == SaveResult::Saved ? Outcome::Saved
+                : saved == SaveResult::DiskFull  ? Outcome::DiskFull
+                                                 : Outcome::Refused;
+        }
+    }
+    if (outcome == Outcome::Beaten) {
         ShowMessage("Рекорд не сохранён: пока вводилось имя, в этой папке записан рекорд выше.");
         return;
     }
     s_.recordScore = txtResult.text();
     s_.recordName = name;
-    // Both files are written, or neither: a new score never stands on disk
-    // beside an older holder's name because the name could not be saved.
-    const bool saveable = lock && !Unreadable(scoreFile, files.readText(scoreFile))
-        && files.access(scoreFile).replaceable && files.access(nameFile).replaceable;
-    const bool saved = saveable && files.replaceText(scoreFile, numberItemLine(score))
-        && files.replaceText(nameFile, textItemLine(s_.recordName));
     form_.setCaption(RecordCaption());
-    if (!saved)
+    if (outcome == Outcome::Busy)
+        ShowMessage("Рекорд не удалось сохранить: в этой папке сейчас сохраняет рекорд другая копия игры.");
+    else if (outcome == Outcome::DiskFull)
+        ShowMessage("Рекорд не удалось сохранить: на диске нет места.");
+    else if (outcome == Outcome::Refused)
         ShowMessage("Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
 }
 

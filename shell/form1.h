@@ -92,7 +92,9 @@ private:
     void WinQuiz();
     void Win();
     bool Unreadable(const std::string& fileName, const std::optional<std::string>& text);
-    std::optional<std::string> SavedItem(const std::string& fileName);
+    std::optional<std::string> SavedScore();
+    std::optional<std::string> SavedName();
+    SaveResult SaveRecord(double score);
     bool TakeRecordOnDisk(double score);
     void RemakeNameFile(const std::optional<std::string>& nameText);
     void PutKnight(const Square& square);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tivirim {
 
@@ -161,10 +162,17 @@ public:
     virtual void end() = 0;
 };
 
-// What the player may do with a file name in the working directory.
-struct FileAccess {
-    bool exists;       // something by that name is there
-    bool replaceable;  // a file by that name could be written whole
+// How replacing record files ended.
+enum class SaveResult {
+    Saved,     // every file holds its new text
+    DiskFull,  // the disk (or the player's quota) had no room: nothing replaced
+    Refused,   // a file or its folder may not be written: nothing replaced
+};
+
+// The new text of one file.
+struct FileText {
+    std::string fileName;
+    std::string text;
 };
 
 // A lock held by one copy of the program at a time, released when it is
@@ -174,25 +182,39 @@ public:
     virtual ~FileLock() = default;
 };
 
+// How long a copy waits for a lock that another copy holds: a moment, as
+// before a reading, or until the holder is done or its lock is stale, as
+// before saving a record.
+enum class LockWait { Moment, UntilStale };
+
+// A lock asked for: held, or not held because another copy holds it, or
+// not held because it cannot be made here (a folder that takes no new
+// files).
+struct LockResult {
+    std::unique_ptr<FileLock> held;
+    bool busy = false;
+};
+
 // Text files in the working directory, in the Windows-1251 code page on
-// disk and UTF-8 in the logic.
+// disk and UTF-8 in the logic. A file name that is a symbolic link is never
+// read or written through.
 class TextFiles {
 public:
     virtual ~TextFiles() = default;
-    // The file's text, or nothing when it cannot be opened or read. A file
-    // too long to be one of the program's own reads as an empty text. A
-    // byte with no character in the code page reads as U+FFFD.
+    // The text of the file's first megabyte, or nothing when it is no
+    // regular file or cannot be opened or read. A byte with no character in
+    // the code page reads as U+FFFD.
     virtual std::optional<std::string> readText(const std::string& fileName) = 0;
-    virtual FileAccess access(const std::string& fileName) = 0;
-    // Replaces the file whole, or leaves the old one as it was and returns
-    // false. Characters outside the code page are written as "?".
-    virtual bool replaceText(const std::string& fileName, const std::string& text) = 0;
+    // Something by that name is there: a file, a folder, a link.
+    virtual bool exists(const std::string& fileName) = 0;
+    // Replaces the files, in their order, once every new text is ready on
+    // disk in full; or replaces none of them. Characters outside the code
+    // page are written as "?".
+    virtual SaveResult replaceTexts(const std::vector<FileText>& files) = 0;
     // The lock file of that name, shared by every copy of the program that
-    // works in the folder, also from other machines. It waits about a second
-    // for a copy that holds it; a lock left by a copy that was killed blocks
-    // nobody for long. Nothing when it cannot be had (a folder that cannot be
-    // written).
-    virtual std::unique_ptr<FileLock> lock(const std::string& fileName) = 0;
+    // works in the folder, also from other machines. A lock left by a copy
+    // that was killed blocks nobody for long.
+    virtual LockResult lock(const std::string& fileName, LockWait wait) = 0;
 };
 
 // The services that the logic is given beside the controls.

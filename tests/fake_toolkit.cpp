@@ -243,18 +243,18 @@ std::optional<std::string> MemoryFiles::readText(const std::string& fileName)
     return it->second;
 }
 
-FileAccess MemoryFiles::access(const std::string& fileName)
+SaveResult MemoryFiles::replaceTexts(const std::vector<FileText>& texts)
 {
-    return {files.count(fileName) > 0, !unwritable[fileName]};
-}
-
-bool MemoryFiles::replaceText(const std::string& fileName, const std::string& text)
-{
-    if (unwritable[fileName])
-        return false;
-    ++writes;
-    files[fileName] = text;
-    return true;
+    for (const FileText& t : texts)
+        if (unwritable[t.fileName])
+            return SaveResult::Refused;
+    if (diskFull)
+        return SaveResult::DiskFull;
+    for (const FileText& t : texts) {
+        ++writes;
+        files[t.fileName] = t.text;
+    }
+    return SaveResult::Saved;
 }
 
 namespace {
@@ -270,11 +270,14 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<FileLock> MemoryFiles::lock(const std::string& fileName)
+LockResult MemoryFiles::lock(const std::string& fileName, LockWait wait)
 {
-    if (unwritable[fileName] || locksHeld[fileName] > 0)
-        return nullptr;
-    return std::make_unique<MemoryLock>(locksHeld[fileName]);
+    lockWaits.push_back(wait);
+    if (unwritable[fileName])
+        return {nullptr, false};
+    if (locksHeld[fileName] > 0)
+        return {nullptr, true};
+    return {std::make_unique<MemoryLock>(locksHeld[fileName]), false};
 }
 
 }  // namespace tivirim::testing

@@ -211,15 +211,17 @@ private:
 class MemoryFiles : public TextFiles {
 public:
     std::optional<std::string> readText(const std::string& fileName) override;
-    FileAccess access(const std::string& fileName) override;
-    bool replaceText(const std::string& fileName, const std::string& text) override;
-    std::unique_ptr<FileLock> lock(const std::string& fileName) override;
+    bool exists(const std::string& fileName) override { return files.count(fileName) > 0; }
+    SaveResult replaceTexts(const std::vector<FileText>& texts) override;
+    LockResult lock(const std::string& fileName, LockWait wait) override;
     std::map<std::string, std::string> files;
     std::map<std::string, bool> unwritable;  // names that cannot be written
+    bool diskFull = false;                   // nothing new can be written
     int writes = 0;
-    // The locks held now, by name; a name held already, or unwritable,
-    // cannot be locked.
+    // The locks held now, by name: a name held already is busy, an
+    // unwritable one cannot be had.
     std::map<std::string, int> locksHeld;
+    std::vector<LockWait> lockWaits;  // every wait asked for, in order
 };
 
 }  // namespace tivirim::testing

@@ -31,7 +31,7 @@
 
 #include "shell/form1.h"
 #include "shell/numbers.h"
-#include "shell/qt/qt_services.h"
+#include "shell/qt/text_files.h"
 #include "tests/child_process.h"
 #include "tests/fake_toolkit.h"
 
@@ -547,7 +547,7 @@ TEST(RecordFileRights, UnreadableUnwritableAndVanishedFiles)
         {"record.dat write-only, folder writable", true, 0222, 0644, false, Shown::Default, " 500", false, false},
         {"name.dat write-only, folder writable", true, 0666, 0222, false, Shown::ScoreOnly, " 1500", true, true},
         {"folder read-only, files read-only", false, 0644, 0644, false, Shown::Record, " 1500", false, false},
-        {"folder read-only, files writable", false, 0666, 0666, false, Shown::Record, " 1500", false, false},
+        {"folder read-only, files writable", false, 0666, 0666, false, Shown::Record, " 1500", true, true},
         {"record.dat read-only, folder writable", true, 0444, 0666, false, Shown::Record, " 1500", false, false},
         {"name.dat read-only, folder writable", true, 0666, 0444, false, Shown::Record, " 1500", false, false},
         {"both files gone after the start", true, 0644, 0644, true, Shown::Record, " 1500", true, true},

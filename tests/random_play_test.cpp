@@ -27,7 +27,7 @@
 #include "grid/square_table.h"
 #include "record/record_items.h"
 #include "shell/form1.h"
-#include "shell/qt/qt_services.h"
+#include "shell/qt/text_files.h"
 #include "tests/fake_toolkit.h"
 #include "tests/working_folder.h"
 

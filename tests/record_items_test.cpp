@@ -33,10 +33,32 @@ TEST(RecordItems, ReadFirstItem)
         EXPECT_EQ(readFirstItem(text), std::optional<std::string>(item)) << text;
     for (const char* empty : {"", "\r\n", "   ", " \r\n\r\n"})
         EXPECT_EQ(readFirstItem(empty), std::nullopt) << '"' << empty << '"';
-    // Control bytes are not text.
-    for (std::string_view binary : {std::string_view("\0\0\0", 3), std::string_view("12\x1a\r\n"),
-                                    std::string_view("\"a\x01" "b\"\r\n"), std::string_view("\x7f\x05")})
-        EXPECT_EQ(readFirstItem(binary), std::nullopt);
+}
+
+// What follows a good first item never loses it: in "record.dat" the score
+// is the item up to its first control byte, and no score when the item
+// starts with one; in "name.dat" each run of control bytes is one blank, as
+// in a typed name.
+TEST(RecordItems, ControlBytesInTheFirstItem)
+{
+    const struct {
+        std::string_view text;
+        std::optional<std::string> score, name;
+    } cases[] = {
+        {std::string_view("700\x01\r\n"), "700", "700"},
+        {std::string_view("12\x1a" "34\r\n"), "12", "12 34"},
+        {std::string_view("\"a\x01\x02" "b\"\r\n"), "a", "a b"},
+        {std::string_view("\"\x00\"\r\n", 5), std::nullopt, ""},
+        {std::string_view("\x7f\x05"), std::nullopt, ""},
+        {std::string_view("\0\x01\x02\xff", 4), std::nullopt, "\xff"},
+        {std::string_view("\"\tМаша\t\"\r\n"), std::nullopt, "Маша"},
+        {std::string_view("\"\"\r\n"), "", ""},
+        {std::string_view("\r\n"), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readScoreItem(c.text), c.score) << c.text;
+        EXPECT_EQ(readNameItem(c.text), c.name) << c.text;
+    }
 }
 
 // A number item is its digits alone; a text item goes between quotes; both

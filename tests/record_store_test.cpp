@@ -7,14 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "shell/form1.h"
-#include "shell/qt/qt_services.h"
+#include "shell/qt/text_files.h"
 #include "tests/fake_toolkit.h"
 #include "tests/working_folder.h"
 
@@ -115,12 +122,15 @@ TEST_F(RecordStoreTest, StartUpWithBrokenFiles)
 
 // Whatever start-up finds in place of the record files, the program starts:
 // a record it can read is shown and kept, anything else is made afresh where
-// that is possible, and nothing that is not a regular file is touched.
+// that is possible, and nothing that is not a regular file is touched. What
+// follows a good first item never loses it: a control byte after the score,
+// one in a name (read as a blank) or a line longer than the megabyte read.
 TEST_F(RecordStoreTest, StartUpWithAnythingInPlaceOfTheFiles)
 {
     const QByteArray name("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
     const QByteArray digits200(200, '7');
     const QByteArray tenMegabytes = QByteArray(10 * 1024 * 1024, '9') + "\r\n";
+    const std::string oneMegabyte(1024 * 1024, '9');  // all of the item that is read
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -141,10 +151,12 @@ TEST_F(RecordStoreTest, StartUpWithAnythingInPlaceOfTheFiles)
          digits200 + "\r\n", name, digits200.toStdString(), "Игрок", king + digits200.toStdString() + " очков"},
         {"bytes that are not text", [&] { put("record.dat", QByteArray("\0\x01\x02\xff", 4)); put("name.dat", name); },
          defaultScore, defaultName, "0", "", "Тивирим"},
-        {"a name file that is not text", [&] { put("record.dat", "42\r\n"); put("name.dat", QByteArray("\"\0\"", 3)); },
-         "42\r\n", defaultName, "42", "", "Тивирим"},
+        {"a control byte in the name", [&] { put("record.dat", "42\r\n"); put("name.dat", QByteArray("\"\0\"", 3)); },
+         "42\r\n", QByteArray("\"\0\"", 3), "42", "", "Тивирим. Король игры -42 очков"},
+        {"a control byte after the score", [&] { put("record.dat", "700\x01\r\n"); put("name.dat", "\"\xCC\xE0\x01\x02\xF8\xE0\"\r\n"); },
+         "700\x01\r\n", "\"\xCC\xE0\x01\x02\xF8\xE0\"\r\n", "700", "Ма ша", "Тивирим. Король игры Ма ша-700 очков"},
         {"a 10 MB line", [&] { put("record.dat", tenMegabytes); put("name.dat", name); },
-         defaultScore, defaultName, "0", "", "Тивирим"},
+         tenMegabytes, name, oneMegabyte, "Игрок", king + oneMegabyte + " очков"},
         {"a folder", [&] { QDir().mkdir("record.dat"); put("name.dat", name); },
          "<folder>", name, "0", "", "Тивирим"},
         {"a link to an endless device", [&] { QFile::link("/dev/zero", "record.dat"); put("name.dat", name); },
@@ -422,9 +434,8 @@ TEST(TwoCopies, TheHigherRecordStays)
 
 // A lock left by a copy that was killed blocks nobody for long, also one
 // from another machine sharing the folder, where its process cannot be
-// asked after; a lock that cannot be had at all saves nothing, and the
-// player is told.
-TEST(TwoCopies, LockLeftBehindOrNotToBeHad)
+// asked after.
+TEST(TwoCopies, LockLeftBehind)
 {
     WorkingFolder folder;
     Copy copy;
@@ -439,20 +450,305 @@ TEST(TwoCopies, LockLeftBehindOrNotToBeHad)
     EXPECT_EQ(bytes("record.dat"), "90\r\n");
     EXPECT_TRUE(copy.tk.messages.empty());
     EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
+}
 
-    MemoryFiles files;
-    files.files = {{"record.dat", "0\r\n"}, {"name.dat", "\"x\"\r\n"}};
-    files.unwritable["record.dat.lock"] = true;
-    FakeToolkit tk;
-    Form1 form(tk, tk.services(files));
-    tk.load();
-    tk.answers.push_back("Аня");
-    tk.text("txtResult").text_ = " 90";
-    form.NewRecord();
-    EXPECT_EQ(files.files["record.dat"], "0\r\n");
-    ASSERT_EQ(tk.messages.size(), 1u);
-    EXPECT_EQ(tk.messages[0].text, "Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
-    EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры Аня- 90 очков");
+// A save that cannot be made leaves both files as they were and tells the
+// player why: another copy holding the lock past the wait, a full disk, a
+// file that may not be written. A lock that cannot be made at all (a folder
+// that takes no new files) does not keep the record from being saved. The
+// caption and the record in memory are the new ones all the same.
+TEST(TwoCopies, SavesThatCannotBeMade)
+{
+    const char* const old = "10\r\n";
+    const struct {
+        const char* what;
+        std::function<void(MemoryFiles&)> make;
+        const char* message;  // "" when saved
+    } cases[] = {
+        {"no lock can be made", [](MemoryFiles& f) { f.unwritable["record.dat.lock"] = true; }, ""},
+        {"another copy holds the lock", [](MemoryFiles& f) { f.locksHeld["record.dat.lock"] = 1; },
+         "Рекорд не удалось сохранить: в этой папке сейчас сохраняет рекорд другая копия игры."},
+        {"a full disk", [](MemoryFiles& f) { f.diskFull = true; },
+         "Рекорд не удалось сохранить: на диске нет места."},
+        {"a name file that may not be written", [](MemoryFiles& f) { f.unwritable["name.dat"] = true; },
+         "Рекорд не удалось сохранить: файл рекорда недоступен для записи."},
+    };
+    for (const auto& c : cases) {
+        MemoryFiles files;
+        files.files = {{"record.dat", old}, {"name.dat", "\"x\"\r\n"}};
+        FakeToolkit tk;
+        Form1 form(tk, tk.services(files));
+        tk.load();
+        tk.answers.push_back("Аня");
+        tk.text("txtResult").text_ = " 90";
+        tk.whileDialogOpen = [&] { c.make(files); };
+        form.NewRecord();
+        const bool saved = std::string(c.message).empty();
+        EXPECT_EQ(files.files["record.dat"], saved ? "90\r\n" : old) << c.what;
+        EXPECT_EQ(files.files["name.dat"], saved ? "\"Аня\"\r\n" : "\"x\"\r\n") << c.what;
+        ASSERT_EQ(tk.messages.size(), saved ? 0u : 1u) << c.what;
+        if (!saved) {
+            EXPECT_EQ(tk.messages[0].text, c.message) << c.what;
+        }
+        EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры Аня- 90 очков") << c.what;
+        EXPECT_EQ(form.state().recordScore, " 90") << c.what;
+        // The save waited for the lock as long as a holder may take.
+        EXPECT_EQ(files.lockWaits.back(), LockWait::UntilStale) << c.what;
+    }
+}
+
+// No message is ever open while a copy holds the lock: with three copies
+// in one folder, C saves 72, B's 45 is refused, and while B's message is
+// open A saves 90 as if alone.
+TEST(TwoCopies, NoMessageWhileTheLockIsHeld)
+{
+    WorkingFolder folder;
+    Copy a;
+    Copy b;
+    Copy c;
+    bool lockedDuringMessage = true;
+    b.tk.whileDialogOpen = [&] {
+        if (b.tk.messages.empty()) {
+            c.win(" 72", "Вика");
+            return;
+        }
+        b.tk.whileDialogOpen = nullptr;
+        lockedDuringMessage = QFileInfo::exists("record.dat.lock");
+        a.win(" 90", "Аня");
+    };
+    b.win(" 45", "Боря");
+    ASSERT_EQ(b.tk.messages.size(), 1u);
+    EXPECT_EQ(b.tk.messages[0].text, "Рекорд не сохранён: пока вводилось имя, в этой папке записан рекорд выше.");
+    EXPECT_FALSE(lockedDuringMessage);
+    EXPECT_TRUE(a.tk.messages.empty());
+    EXPECT_TRUE(c.tk.messages.empty());
+    EXPECT_EQ(bytes("record.dat"), "90\r\n");
+    EXPECT_EQ(bytes("name.dat"), "\"\xC0\xED\xFF\"\r\n");  // "Аня"
+}
+
+// A score equal to the record this copy holds is no new record, even where
+// the files no longer hold that record.
+TEST_F(RecordStoreTest, EqualScoreWithTheFilesGone)
+{
+    put("record.dat", "90\r\n");
+    put("name.dat", "\"x\"\r\n");
+    start();
+    QFile::remove("record.dat");
+    QFile::remove("name.dat");
+    win(" 90", "Игрок");
+    EXPECT_TRUE(tk->questions.empty());
+    EXPECT_FALSE(QFileInfo::exists("record.dat"));
+    EXPECT_EQ(caption(), "Тивирим. Король игры x-90 очков");
+}
+
+// Whoever holds the lock file: one left empty by a copy killed as it made
+// it, or by a copy of this machine that no longer runs, is taken over at
+// once; another machine's keeps its stale time and a live copy's is waited
+// for; a link planted in its place is removed, never followed, and a pipe
+// keeps the lock from being had, at once, without being read.
+TEST(RecordLock, LeftHeldAndPlantedLocks)
+{
+    WorkingFolder folder;
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath("photo.jpg");
+    const QByteArray photo("\xFF\xD8\xFF\xE0 not a lock", 15);
+    const auto age = [](int seconds) {
+        QFile lock("record.dat.lock");
+        return lock.open(QIODevice::ReadWrite)
+            && lock.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+    };
+    QLockFile live("record.dat.lock");
+    enum class Got { Held, Busy, NotHere };
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        Got got;
+    } cases[] = {
+        {"empty, two seconds old", [&] { put("record.dat.lock", ""); return age(2); }, Got::Held},
+        {"a copy of this machine that no longer runs",
+         [] {
+             const pid_t child = fork();
+             if (child == 0) {
+                 QLockFile left("record.dat.lock");
+                 _exit(left.tryLock(0) ? 0 : 1);  // gone without unlocking
+             }
+             int status = 0;
+             return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
+                 && WEXITSTATUS(status) == 0 && QFileInfo("record.dat.lock").size() > 0;
+         },
+         Got::Held},
+        {"another machine's, two seconds old",
+         [&] { put("record.dat.lock", "1\ntivirim\nanother-pc\n"); return age(2); }, Got::Busy},
+        {"a live copy's", [&] { return live.tryLock(0); }, Got::Busy},
+        {"a link to a file elsewhere", [&] { return QFile::link(target, "record.dat.lock"); }, Got::Held},
+        {"a pipe", [] { return ::mkfifo("record.dat.lock", 0644) == 0; }, Got::NotHere},
+    };
+    for (const auto& c : cases) {
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(photo);
+        }
+        ASSERT_TRUE(c.make()) << c.what;
+        qt::QtTextFiles files;
+        {
+            const LockResult lock = files.lock("record.dat.lock", LockWait::Moment);
+            EXPECT_EQ(lock.held != nullptr, c.got == Got::Held) << c.what;
+            EXPECT_EQ(lock.busy, c.got == Got::Busy) << c.what;
+        }
+        live.unlock();
+        EXPECT_EQ(bytes(target.toLocal8Bit().constData()), photo) << c.what;
+        QFile::remove("record.dat.lock");
+        ASSERT_FALSE(QFileInfo::exists("record.dat.lock") || QFileInfo("record.dat.lock").isSymLink()) << c.what;
+    }
+}
+
+// The lock and the two files, held by another copy for part of a second.
+class OtherCopy {
+public:
+    // Takes the lock, then writes the pair (when given) with a pause
+    // between its two files, and lets the lock go.
+    explicit OtherCopy(std::optional<std::pair<QByteArray, QByteArray>> pair)
+    {
+        std::promise<bool> locked;
+        auto isLocked = locked.get_future();
+        thread_ = std::thread([pair, &locked] {
+            QLockFile lock("record.dat.lock");
+            const bool held = lock.tryLock(2000);
+            locked.set_value(held);
+            if (!held)
+                return;
+            if (pair)
+                put("record.dat", pair->first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (pair)
+                put("name.dat", pair->second);
+        });
+        held_ = isLocked.get();
+    }
+    ~OtherCopy() { thread_.join(); }
+    bool held() const { return held_; }
+
+private:
+    std::thread thread_;
+    bool held_ = false;
+};
+
+// A copy waits for a lock that another copy holds for part of a second: at
+// start-up it reads the pair the other writes, never a new score beside an
+// old name, and a record it saves meanwhile is saved, with no message.
+TEST(RecordLock, CopiesWaitForAShortHold)
+{
+    WorkingFolder folder;
+    put("record.dat", "10\r\n");
+    put("name.dat", "\"\xC0\xED\xFF\"\r\n");  // "Аня"
+    {
+        OtherCopy other({{"500\r\n", "\"\xC1\xEE\xF0\xFF\"\r\n"}});  // 500, "Боря"
+        ASSERT_TRUE(other.held());
+        Copy copy;
+        EXPECT_EQ(copy.tk.form().caption(), "Тивирим. Король игры Боря-500 очков");
+    }
+    Copy copy;
+    std::unique_ptr<OtherCopy> other;
+    copy.tk.whileDialogOpen = [&] { other = std::make_unique<OtherCopy>(std::nullopt); };
+    copy.win(" 900", "Вика");
+    ASSERT_TRUE(other && other->held());
+    EXPECT_TRUE(copy.tk.messages.empty());
+    EXPECT_EQ(bytes("record.dat"), "900\r\n");
+    EXPECT_EQ(bytes("name.dat"), "\"\xC2\xE8\xEA\xE0\"\r\n");  // "Вика"
+}
+
+// The record files are never read or written through a symbolic link: a
+// link counts as a file that is there but cannot be read, so a start
+// replaces nothing and a new record is told as not saved, and what a link
+// leads to stays as it was, byte for byte, or is never made.
+TEST(RecordFileLinks, NeverFollowed)
+{
+    WorkingFolder folder;
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QByteArray score("5000\r\n");                     // would read as a record
+    const QByteArray text = QByteArray(300000, 'x') + "\r\n";  // would be replaced by defaults
+    const QByteArray good("1190\r\n");
+    const QByteArray name("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+    const struct {
+        const char* what;
+        std::optional<QByteArray> scoreTarget, nameTarget;  // a link, to a file holding this
+        bool dangling;                                        // a link to nothing, for record.dat
+        std::string startScore, startCaption;
+    } cases[] = {
+        {"record.dat to a score", score, std::nullopt, false, "0", "Тивирим"},
+        {"name.dat to a long text", std::nullopt, text, false, "1190", "Тивирим"},
+        {"both to long texts", text, text, false, "0", "Тивирим"},
+        {"record.dat to nothing", std::nullopt, std::nullopt, true, "0", "Тивирим"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"record.dat", "name.dat"})
+            QFile::remove(f);
+        const QString scoreAt = outside.filePath("score.txt");
+        const QString nameAt = outside.filePath("name.txt");
+        QFile::remove(scoreAt);
+        QFile::remove(nameAt);
+        if (c.scoreTarget) {
+            put(scoreAt.toLocal8Bit().constData(), *c.scoreTarget);
+            ASSERT_TRUE(QFile::link(scoreAt, "record.dat"));
+        } else if (c.dangling) {
+            ASSERT_TRUE(QFile::link(scoreAt, "record.dat"));
+        } else {
+            put("record.dat", good);
+        }
+        if (c.nameTarget) {
+            put(nameAt.toLocal8Bit().constData(), *c.nameTarget);
+            ASSERT_TRUE(QFile::link(nameAt, "name.dat"));
+        } else {
+            put("name.dat", name);
+        }
+        const auto unchanged = [&] {
+            if (c.scoreTarget) {
+                EXPECT_EQ(bytes(scoreAt.toLocal8Bit().constData()), *c.scoreTarget);
+            } else if (c.dangling) {
+                EXPECT_FALSE(QFileInfo::exists(scoreAt));
+            } else {
+                EXPECT_EQ(bytes("record.dat"), good);
+            }
+            if (c.nameTarget) {
+                EXPECT_EQ(bytes(nameAt.toLocal8Bit().constData()), *c.nameTarget);
+            } else {
+                EXPECT_EQ(bytes("name.dat"), name);
+            }
+            EXPECT_EQ(QFileInfo("record.dat").isSymLink(), c.scoreTarget || c.dangling);
+            EXPECT_EQ(QFileInfo("name.dat").isSymLink(), c.nameTarget.has_value());
+        };
+
+        Copy copy;
+        EXPECT_EQ(copy.form.state().recordScore, c.startScore);
+        EXPECT_EQ(copy.tk.form().caption(), c.startCaption);
+        unchanged();
+        copy.win(" 9000", "Маша");
+        ASSERT_EQ(copy.tk.messages.size(), 1u);
+        EXPECT_EQ(copy.tk.messages[0].text, "Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
+        unchanged();
+    }
+}
+
+// A link planted as the lock file leads nowhere: the record is saved and
+// the file the link named is untouched.
+TEST(RecordFileLinks, LockFileLinkIsNotFollowed)
+{
+    WorkingFolder folder;
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath("notes.txt");
+    put(target.toLocal8Bit().constData(), "notes\r\n");
+    ASSERT_TRUE(QFile::link(target, "record.dat.lock"));
+    Copy copy;
+    copy.win(" 90", "Аня");
+    EXPECT_TRUE(copy.tk.messages.empty());
+    EXPECT_EQ(bytes("record.dat"), "90\r\n");
+    EXPECT_EQ(bytes(target.toLocal8Bit().constData()), "notes\r\n");
+    EXPECT_FALSE(QFileInfo::exists("record.dat.lock") || QFileInfo("record.dat.lock").isSymLink());
 }
 
 }  // namespace

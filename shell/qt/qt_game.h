@@ -5,6 +5,7 @@
 
 #include "shell/form1.h"
 #include "shell/qt/qt_services.h"
+#include "shell/qt/text_files.h"
 #include "shell/qt/qt_toolkit.h"
 
 namespace tivirim::qt {

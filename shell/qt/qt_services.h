@@ -1,11 +1,9 @@
 // The services the Qt window gives the logic: dialogs, pictures from files,
-// the clock, the end of the program and the record files.
+// the clock and the end of the program; the record files are in
+// text_files.h.
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <string>
-
 
 #include "shell/toolkit.h"
 
@@ -57,18 +55,6 @@ public:
 
 private:
     QtForm& form_;
-};
-
-// Text files in Windows-1251 on disk.
-class QtTextFiles : public TextFiles {
-public:
-    // No record file is anywhere near this long: a longer file is not read.
-    static constexpr std::size_t maxBytes = 1024 * 1024;
-
-    std::optional<std::string> readText(const std::string& fileName) override;
-    FileAccess access(const std::string& fileName) override;
-    bool replaceText(const std::string& fileName, const std::string& text) override;
-    std::unique_ptr<FileLock> lock(const std::string& fileName) override;
 };
 
 }  // namespace tivirim::qt

@@ -24,6 +24,7 @@
 
 #include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_services.h"
+#include "shell/qt/text_files.h"
 #include "shell/qt/qt_toolkit.h"
 #include "tests/qt/qt_test_support.h"
 
@@ -391,7 +392,7 @@ private slots:
         QFETCH(QString, readBack);
         workInFolder();
         tivirim::qt::QtTextFiles files;
-        QVERIFY(files.replaceText("name.dat", text.toStdString()));
+        QCOMPARE(files.replaceTexts({{"name.dat", text.toStdString()}}), tivirim::SaveResult::Saved);
         QCOMPARE(bytesOf("name.dat"), bytes);
         QCOMPARE(files.readText("name.dat"), std::optional<std::string>(readBack.toStdString()));
     }
@@ -403,7 +404,7 @@ private slots:
         workInFolder();
         writeBytes("record.dat", " 1234567890\r\n");
         tivirim::qt::QtTextFiles files;
-        QVERIFY(files.replaceText("record.dat", " 5\r\n"));
+        QCOMPARE(files.replaceTexts({{"record.dat", " 5\r\n"}}), tivirim::SaveResult::Saved);
         QCOMPARE(bytesOf("record.dat"), QByteArray(" 5\r\n"));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"record.dat"});
     }
@@ -428,7 +429,7 @@ private slots:
         writeBytes("folder/inside.dat", "kept\r\n");
         QVERIFY(QFile::link("/dev/null", "device.dat"));
         tivirim::qt::QtTextFiles files;
-        QVERIFY(!files.replaceText(name.toStdString(), "\"Игрок\"\r\n"));
+        QCOMPARE(files.replaceTexts({{name.toStdString(), "\"Игрок\"\r\n"}}), tivirim::SaveResult::Refused);
         QCOMPARE(bytesOf("plain.txt"), QByteArray("old\r\n"));
         QCOMPARE(bytesOf("folder/inside.dat"), QByteArray("kept\r\n"));
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
@@ -459,8 +460,8 @@ private slots:
         QVERIFY(!files.readText(name.toStdString()).has_value());
     }
 
-    // Reading is bounded at 1 MiB: a file of exactly 1 MiB is read whole,
-    // a longer one reads as an empty text.
+    // Only the first megabyte of a file is read, however long the file is:
+    // a good first item is never lost to what follows it.
     void readingIsBounded()
     {
         workInFolder();
@@ -469,10 +470,11 @@ private slots:
         writeBytes("full.dat", QByteArray(int(limit), 'A'));
         writeBytes("long.dat", QByteArray(int(limit) + 1, 'A'));
         tivirim::qt::QtTextFiles files;
-        const auto text = files.readText("full.dat");
-        QVERIFY(text.has_value());
-        QCOMPARE(text->size(), limit);
-        QCOMPARE(files.readText("long.dat"), std::optional<std::string>(std::string()));
+        for (const char* name : {"full.dat", "long.dat"}) {
+            const auto text = files.readText(name);
+            QVERIFY(text.has_value());
+            QCOMPARE(text->size(), limit);
+        }
     }
 };
 
