@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,9 @@
 #include <vector>
 
 #include <grp.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -377,10 +381,9 @@ const uid_t nobody = 65534;
 // What the player's own process saw, as "key=value" lines.
 using Report = std::map<std::string, std::string>;
 
-// Runs play in a child process as the unprivileged player (when the test
-// runs as root) with dir as its working directory; what it saw comes back
-// through a pipe.
-Report runAsPlayer(const QString& dir, const std::function<void(Report&)>& play)
+// Runs play in a forked child process; what it saw comes back through a
+// pipe, with "status" its exit status. A child that reports "error" fails.
+Report runInChild(const std::function<void(Report&)>& play)
 {
     int report[2];
     if (pipe(report) != 0)
@@ -392,23 +395,10 @@ Report runAsPlayer(const QString& dir, const std::function<void(Report&)>& play)
     if (pid == 0) {
         close(report[0]);
         Report r;
-        if (geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-                r["error"] = std::string("could not become nobody: ") + std::strerror(errno);
-            else if (setuid(0) == 0)
-                r["error"] = "could become root again";
-        }
-        r["euid"] = std::to_string(geteuid());
-        if (geteuid() == 0)
-            r["error"] = "still root";
-        else if (chdir(dir.toLocal8Bit().constData()) != 0)
-            r["error"] = std::string("cannot enter the folder: ") + std::strerror(errno);
-        if (!r.count("error")) {
-            try {
-                play(r);
-            } catch (const std::exception& e) {
-                r["error"] = e.what();
-            }
+        try {
+            play(r);
+        } catch (const std::exception& e) {
+            r["error"] = e.what();
         }
         std::string text;
         for (const auto& [key, value] : r)
@@ -446,6 +436,27 @@ Report runAsPlayer(const QString& dir, const std::function<void(Report&)>& play)
     }
     r["status"] = std::to_string(status);
     return r;
+}
+
+// Runs play in a child process as the unprivileged player (when the test
+// runs as root) with dir as its working directory.
+Report runAsPlayer(const QString& dir, const std::function<void(Report&)>& play)
+{
+    return runInChild([&](Report& r) {
+        if (geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                r["error"] = std::string("could not become nobody: ") + std::strerror(errno);
+            else if (setuid(0) == 0)
+                r["error"] = "could become root again";
+        }
+        r["euid"] = std::to_string(geteuid());
+        if (geteuid() == 0)
+            r["error"] = "still root";
+        else if (chdir(dir.toLocal8Bit().constData()) != 0)
+            r["error"] = std::string("cannot enter the folder: ") + std::strerror(errno);
+        if (!r.count("error"))
+            play(r);
+    });
 }
 
 // Which file a path names, and its content's last change: the same after
@@ -630,6 +641,198 @@ TEST(RecordFileRights, UnreadableUnwritableAndVanishedFiles)
         others.removeAll("record.dat");
         others.removeAll("name.dat");
         EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
+    }
+}
+
+// The entries of the working folder but the record files and the given
+// others, one name after another.
+std::string strayFiles(std::initializer_list<const char*> others = {})
+{
+    QStringList left = QDir(".").entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs
+                                           | QDir::NoDotAndDotDot);
+    for (const char* name : {"record.dat", "name.dat"})
+        left.removeAll(name);
+    for (const char* name : others)
+        left.removeAll(name);
+    return left.join(' ').toStdString();
+}
+
+// A folder that takes no new files, with record files the player may
+// write: each file is rewritten in place, from its start and then cut to
+// its new length, the default files of a start too; a file with a second
+// name is never rewritten so.
+TEST(RecordFileRights, FolderThatTakesNoNewFiles)
+{
+    const bool root = geteuid() == 0;
+    const QByteArray goodName("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+    const QByteArray newName("\"\xCC\xE0\xF8\xE0\"\r\n");       // "Маша"
+    const struct {
+        const char* what;
+        QByteArray score, name;
+        bool secondName;  // record.dat has a second hard link in the folder
+        const char* startCaption;
+        QByteArray scoreAfter, nameAfter;
+        const char* message;  // "" for none
+    } cases[] = {
+        {"a record longer than the new one", "1190\r\n" + QByteArray(40, 'x') + "\r\n", goodName, false,
+         "Тивирим. Король игры Игрок-1190 очков", "1500\r\n", newName, ""},
+        {"an empty record file", "", goodName, false, "Тивирим", "1500\r\n", newName, ""},
+        {"a record file with a second name", "1190\r\n", goodName, true,
+         "Тивирим. Король игры Игрок-1190 очков", "1190\r\n", goodName,
+         "Рекорд не удалось сохранить: файл рекорда недоступен для записи."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString score = dir.filePath("record.dat");
+        const QString name = dir.filePath("name.dat");
+        put(score, c.score);
+        put(name, c.name);
+        if (c.secondName) {
+            ASSERT_EQ(::link(score.toLocal8Bit().constData(), dir.filePath("other.dat").toLocal8Bit().constData()), 0);
+        }
+        ASSERT_EQ(chmod(score.toLocal8Bit().constData(), 0666), 0);
+        ASSERT_EQ(chmod(name.toLocal8Bit().constData(), 0666), 0);
+        const QByteArray folder = dir.path().toLocal8Bit();
+        ASSERT_EQ(chmod(folder.constData(), root ? 0755 : 0555), 0);
+
+        QByteArray scoreAfterStart;
+        const Report r = runAsPlayer(dir.path(), [&](Report& out) {
+            Start start;
+            out["start.caption"] = start.tk.form().caption();
+            out["start.score"] = bytesOf("record.dat").toHex().toStdString();
+            start.tk.answers.push_back("Маша");
+            start.tk.text("txtResult").text_ = " 1500";
+            start.form.NewRecord();
+            out["win.messages"] = std::to_string(start.tk.messages.size());
+            out["win.message"] = start.tk.messages.empty() ? "" : start.tk.messages.back().text;
+            out["stray"] = strayFiles({"other.dat"});
+        });
+        SCOPED_TRACE("the player saw:" + shown(r));
+        chmod(folder.constData(), 0755);
+        ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
+        ASSERT_EQ(at(r, "status"), "0");
+
+        EXPECT_EQ(at(r, "start.caption"), c.startCaption);
+        // A start that found no record wrote the default score in place.
+        if (c.score.isEmpty()) {
+            EXPECT_EQ(at(r, "start.score"), QByteArray("0\r\n").toHex().toStdString());
+        }
+        EXPECT_EQ(at(r, "win.messages"), *c.message ? "1" : "0");
+        EXPECT_EQ(at(r, "win.message"), c.message);
+        EXPECT_EQ(shown(bytesOf(score)), shown(c.scoreAfter));
+        EXPECT_EQ(shown(bytesOf(name)), shown(c.nameAfter));
+        EXPECT_EQ(at(r, "stray"), "");
+    }
+}
+
+// The working folder of the child: a file system of its own, a few pages
+// large, mounted in a mount namespace of the child's own (a user namespace
+// too when the test is not run as root).
+void enterSmallDisk(Report& r)
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        r["error"] = std::string("no mount namespace: ") + std::strerror(errno);
+        return;
+    }
+    if (uid != 0) {
+        const auto write = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            r["error"] = "no user namespace";
+            return;
+        }
+    }
+    char folder[] = "/tmp/tivirim-small-disk-XXXXXX";
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || mkdtemp(folder) == nullptr
+        || mount("tivirim", folder, "tmpfs", 0, "size=256k,mode=0755") != 0 || chdir(folder) != 0) {
+        r["error"] = std::string("no small file system: ") + std::strerror(errno);
+        return;
+    }
+    // The folder itself goes when the child's namespace does; its name on
+    // the real disk is removed at once.
+    (void)umount2(folder, MNT_DETACH);
+    (void)rmdir(folder);
+}
+
+// Fills the working folder's disk, then frees the given number of pages.
+bool fillDiskBut(int pagesFree)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const std::string chunk(static_cast<std::size_t>(page), 'f');
+    off_t size = 0;
+    while (::write(fd, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size()))
+        size += page;
+    const bool full = errno == ENOSPC;
+    const bool freed = ::ftruncate(fd, size - pagesFree * page) == 0;
+    ::close(fd);
+    return full && freed && size >= pagesFree * page;
+}
+
+// A disk that fills while a record is saved replaces neither file, tells
+// the player, and leaves no file behind: whichever write meets the full
+// disk, that of the lock, of the new score or of either page of a long
+// name. With room for all of them the record is saved.
+TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
+{
+    const QByteArray goodScore("1190\r\n");
+    const QByteArray goodName("\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+    const std::string longName(5000, 'x');                      // two pages on disk
+    const struct {
+        int pagesFree;
+        bool longName;
+        bool saved;
+    } cases[] = {
+        {0, false, false}, {1, false, false}, {2, false, false}, {3, false, true},
+        {3, true, false},  {4, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pagesFree) + " pages free" + (c.longName ? ", a long name" : ""));
+        const Report r = runInChild([&](Report& out) {
+            enterSmallDisk(out);
+            if (out.count("error"))
+                return;
+            put("record.dat", goodScore);
+            put("name.dat", goodName);
+            if (!fillDiskBut(c.pagesFree)) {
+                out["error"] = "the disk could not be filled";
+                return;
+            }
+            Start start;
+            start.tk.answers.push_back(c.longName ? longName : "Маша");
+            start.tk.text("txtResult").text_ = " 1500";
+            start.form.NewRecord();
+            out["caption"] = start.tk.form().caption();
+            out["messages"] = std::to_string(start.tk.messages.size());
+            out["message"] = start.tk.messages.empty() ? "" : start.tk.messages.back().text;
+            out["score"] = bytesOf("record.dat").toHex().toStdString();
+            out["name"] = bytesOf("name.dat").toHex().toStdString();
+            out["stray"] = strayFiles({"filler"});
+        });
+        SCOPED_TRACE("the child saw:" + shown(r));
+        ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
+        ASSERT_EQ(at(r, "status"), "0");
+        const std::string name = c.longName ? longName : "Маша";
+        EXPECT_EQ(at(r, "caption"), "Тивирим. Король игры " + name + "- 1500 очков");
+        EXPECT_EQ(at(r, "messages"), c.saved ? "0" : "1");
+        EXPECT_EQ(at(r, "message"), c.saved ? "" : "Рекорд не удалось сохранить: на диске нет места.");
+        const QByteArray nameLine = c.longName ? "\"" + QByteArray::fromStdString(longName) + "\"\r\n"
+                                               : QByteArray("\"\xCC\xE0\xF8\xE0\"\r\n");
+        EXPECT_EQ(at(r, "score"), (c.saved ? QByteArray("1500\r\n") : goodScore).toHex().toStdString());
+        EXPECT_EQ(at(r, "name"), (c.saved ? nameLine : goodName).toHex().toStdString());
+        EXPECT_EQ(at(r, "stray"), "");
     }
 }
 
