@@ -1,7 +1,9 @@
 // A dialog and the input it interrupts, in the real window: what the player
 // was pressing, dragging or holding when a dialog opened, and a gesture that
-// closed one dialog, never reach the logic out of turn.
+// closed one dialog, never reach the logic out of turn; what is typed into
+// the name box straight away is kept.
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -29,6 +31,7 @@ namespace tivirim::testing {
 using qt::testing::part;
 using qt::testing::scrollBarPart;
 using qt::testing::sendMouse;
+using qt::testing::typeText;
 using qt::testing::whenModalOpens;
 
 namespace {
@@ -65,6 +68,62 @@ void click(QWidget* button)
     sendMouse(button, QEvent::MouseButtonRelease, at);
 }
 
+void doubleClick(QWidget* button)
+{
+    const QPoint at = button->rect().center();
+    click(button);
+    sendMouse(button, QEvent::MouseButtonDblClick, at);
+    sendMouse(button, QEvent::MouseButtonRelease, at);
+}
+
+// A key pressed, auto-repeated or let go, sent straight to the widget.
+void sendKey(QWidget* widget, QEvent::Type type, Qt::Key key, const QString& text = {},
+             bool autoRepeat = false)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The system's double-click interval: so long that all a test does at once
+// falls well inside it, or nothing, which stands for the time being up (the
+// interval is read as each press comes).
+constexpr int aLongTime = 60000;
+void setDoubleClickInterval(int ms)
+{
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+}
+
+QLineEdit* lineOf(QWidget* box)
+{
+    return box->findChild<QLineEdit*>();
+}
+
+QPushButton* buttonOf(QWidget* box, const QString& text)
+{
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    qFatal("the dialog has no button %s", qPrintable(text));
+    return nullptr;
+}
+
+// Plays the quickest tour, the dog running from the start to h8 ten times;
+// the tenth move, made by a click on the square returned, wins it.
+QPushButton* playAllButTheLastMove(Game& g)
+{
+    QTest::keyClick(part<QScrollBar>(g.game.form, "hsbDist"), Qt::Key_Home);
+    click(part<QPushButton>(g.game.form, "cmdStart"));
+    auto* h8 = part<QPushButton>(g.game.form, squareNamed("h8")->control.c_str());
+    for (int k = 1; k < 10; ++k)
+        click(h8);
+    return h8;
+}
+
+const QString nameBoxPrompt = QStringLiteral("Новый король игры, введите Ваше имя");
+const QString nameBoxTitle = QStringLiteral("Ура новому королю игры!!!");
+
+using Gesture = std::function<void(QWidget* box)>;
+
 // The shark runs fast and catches the dog; the loss message opens.
 void letTheSharkCatchUp(Game& g)
 {
@@ -89,10 +148,20 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 
 }  // namespace
 
+}  // namespace tivirim::testing
+
+Q_DECLARE_METATYPE(tivirim::testing::Gesture)
+
+namespace tivirim::testing {
+
 class DialogInputTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    // A dialog a failing test leaves open is closed when the time is up, so
+    // that the test ends, and fails, instead of hanging.
+    QTimer deadline_;
+    bool timeWasUp_ = false;
 
 private slots:
     void initTestCase()
@@ -100,13 +169,28 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(QFile::copy(QFINDTESTDATA("../../assets/Night.ico"), dir_.filePath("Night.ico")));
         QVERIFY(chdir(dir_.path().toLocal8Bit().constData()) == 0);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] {
+            timeWasUp_ = true;
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+            deadline_.start(100);  // and the next one, if it opens
+        });
     }
 
     void init()
     {
         QFile::remove("record.dat");
         QFile::remove("name.dat");
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+        setDoubleClickInterval(0);
+        timeWasUp_ = false;
+        deadline_.start(20000);
+    }
+
+    void cleanup()
+    {
+        deadline_.stop();
+        QVERIFY2(!timeWasUp_, "a dialog was left open");
     }
 
     // A dialog opening in the middle of a drag of the level's thumb ends the
@@ -238,71 +322,161 @@ private slots:
     }
 
     // Return pressed twice, or a double click on the win message's OK, closes
-    // the message only: the name box that opens under it takes no press for
-    // the double-click interval, nor ever an auto-repeated key, so the child
-    // sees it and the record gets the child's name.
+    // the message only: the name box that opens under it takes neither the
+    // second press nor the second click, so the child sees it and the record
+    // gets the child's name. A Return held down answers the message once:
+    // its repeats press nothing in the name box, at once or later; nor do
+    // the repeats of the second Return, which the name box held back.
     void oneGestureReachesOneDialog_data()
     {
-        QTest::addColumn<bool>("mouse");
-        QTest::newRow("Return pressed twice") << false;
-        QTest::newRow("double click on OK") << true;
+        QTest::addColumn<Gesture>("onMessage");
+        QTest::addColumn<Gesture>("onNameBox");
+        QTest::addColumn<bool>("returnHeld");
+        QTest::newRow("Return pressed twice")
+            << Gesture([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); })
+            << Gesture([](QWidget* box) { sendKey(lineOf(box), QEvent::KeyPress, Qt::Key_Return); }) << true;
+        QTest::newRow("double click on OK")
+            << Gesture([](QWidget* box) { click(static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)); })
+            << Gesture([](QWidget* box) {
+                   QPushButton* cancel = buttonOf(box, QStringLiteral("Отмена"));
+                   sendMouse(cancel, QEvent::MouseButtonDblClick, cancel->rect().center());
+                   sendMouse(cancel, QEvent::MouseButtonRelease, cancel->rect().center());
+               })
+            << false;
+        QTest::newRow("Return held down")
+            << Gesture([](QWidget* box) { sendKey(box, QEvent::KeyPress, Qt::Key_Return); })
+            << Gesture([](QWidget* box) { sendKey(lineOf(box), QEvent::KeyPress, Qt::Key_Return, {}, true); })
+            << true;
     }
     void oneGestureReachesOneDialog()
     {
-        QFETCH(bool, mouse);
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(500);
+        QFETCH(Gesture, onMessage);
+        QFETCH(Gesture, onNameBox);
+        QFETCH(bool, returnHeld);
+        setDoubleClickInterval(aLongTime);
         Game g;
-        QTest::keyClick(part<QScrollBar>(g.game.form, "hsbDist"), Qt::Key_Home);
-        click(part<QPushButton>(g.game.form, "cmdStart"));
-        auto* h8 = part<QPushButton>(g.game.form, squareNamed("h8")->control.c_str());
-        for (int k = 1; k < 10; ++k)
-            click(h8);
+        QPushButton* lastMove = playAllButTheLastMove(g);
 
         bool messageSeen = false;
         bool boxStayedOpen = false;
         bool repeatIgnored = false;
         whenModalOpens(g.game.form.widget(), [&](QWidget* dialog) {
-            auto* message = qobject_cast<QMessageBox*>(dialog);
-            QVERIFY(message != nullptr);
-            messageSeen = true;
-            QTest::qWait(600);  // the child reads the message
+            messageSeen = qobject_cast<QMessageBox*>(dialog) != nullptr;
             // The second half of the gesture lands on the name box as soon
             // as it opens.
-            whenModalOpens(g.game.form.widget(), [&](QWidget* next) {
-                auto* input = qobject_cast<QInputDialog*>(next);
-                QVERIFY(input != nullptr);
-                QPushButton* cancel = nullptr;
-                for (QPushButton* b : input->findChildren<QPushButton*>())
-                    if (b->text() == QStringLiteral("Отмена"))
-                        cancel = b;
-                QVERIFY(cancel != nullptr);
-                if (mouse) {
-                    sendMouse(cancel, QEvent::MouseButtonDblClick, cancel->rect().center());
-                    sendMouse(cancel, QEvent::MouseButtonRelease, cancel->rect().center());
-                } else {
-                    QTest::keyClick(input->findChild<QLineEdit*>(), Qt::Key_Return);
-                }
+            whenModalOpens(g.game.form.widget(), [&](QWidget* input) {
+                onNameBox(input);
                 boxStayedOpen = input->isVisible();
-                QTest::qWait(600);
-                // Return held down from before: its repeats press nothing.
-                QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
-                QApplication::sendEvent(input->findChild<QLineEdit*>(), &repeated);
+                setDoubleClickInterval(0);  // later
+                // Return still held down: its repeats press nothing.
+                if (returnHeld)
+                    sendKey(lineOf(input), QEvent::KeyPress, Qt::Key_Return, {}, true);
                 repeatIgnored = input->isVisible();
-                QTest::keyClicks(input->findChild<QLineEdit*>(), QStringLiteral("Anya"));
-                QTest::keyClick(input->findChild<QLineEdit*>(), Qt::Key_Return);
+                sendKey(lineOf(input), QEvent::KeyRelease, Qt::Key_Return);
+                QTest::keyClicks(lineOf(input), QStringLiteral("Anya"));
+                QTest::keyClick(lineOf(input), Qt::Key_Return);
             });
-            QPushButton* ok = qobject_cast<QPushButton*>(message->button(QMessageBox::Ok));
-            if (mouse)
-                click(ok);
-            else
-                QTest::keyClick(message, Qt::Key_Return);
+            setDoubleClickInterval(0);  // the child reads the message
+            onMessage(dialog);
+            setDoubleClickInterval(aLongTime);
         });
-        click(h8);
+        click(lastMove);
         QVERIFY(messageSeen);
         QVERIFY(boxStayedOpen);
         QVERIFY(repeatIgnored);
         QCOMPARE(g.game.logic.state().recordName, std::string("Anya"));
         QCOMPARE(g.game.form.widget()->windowTitle(), QStringLiteral("Тивирим. Король игры Anya- 90 очков"));
+    }
+
+    // A name typed the moment the name box opens is kept whole: letters,
+    // a space, a letter held down and repeating, Backspace held down. Only
+    // the repeats of a key held down from before the box opened are lost.
+    void nameTypedAtOnceIsKept()
+    {
+        setDoubleClickInterval(aLongTime);
+        const QString name = QStringLiteral("Вася Пупкин");
+        {
+            Game g;
+            QPushButton* lastMove = playAllButTheLastMove(g);
+            QString typed;
+            whenModalOpens(g.game.form.widget(), [&](QWidget* message) {
+                whenModalOpens(g.game.form.widget(), [&](QWidget* input) {
+                    QLineEdit* line = lineOf(input);
+                    const QString ya = QStringLiteral("я");
+                    const QString yu = QStringLiteral("ю");
+                    typeText(line, QStringLiteral("Вас"));
+                    sendKey(line, QEvent::KeyPress, Qt::Key_unknown, ya);
+                    sendKey(line, QEvent::KeyPress, Qt::Key_unknown, ya, true);
+                    sendKey(line, QEvent::KeyPress, Qt::Key_unknown, ya, true);
+                    sendKey(line, QEvent::KeyRelease, Qt::Key_unknown, ya);
+                    sendKey(line, QEvent::KeyPress, Qt::Key_unknown, yu, true);
+                    sendKey(line, QEvent::KeyPress, Qt::Key_unknown, yu, true);
+                    sendKey(line, QEvent::KeyRelease, Qt::Key_unknown, yu);
+                    sendKey(line, QEvent::KeyPress, Qt::Key_Backspace);
+                    sendKey(line, QEvent::KeyPress, Qt::Key_Backspace, {}, true);
+                    sendKey(line, QEvent::KeyRelease, Qt::Key_Backspace);
+                    QTest::keyClick(line, Qt::Key_Space);
+                    typeText(line, QStringLiteral("Пупкин"));
+                    typed = line->text();
+                    static_cast<QDialog*>(input)->accept();
+                });
+                // A key pressed on the message and held while the name box opens.
+                sendKey(message, QEvent::KeyPress, Qt::Key_unknown, QStringLiteral("ю"));
+                static_cast<QDialog*>(message)->accept();
+            });
+            click(lastMove);
+            QCOMPARE(typed, name);
+            QCOMPARE(QString::fromStdString(g.game.logic.state().recordName), name);
+        }
+        Game again;  // reads the record saved
+        QCOMPARE(QString::fromStdString(again.game.logic.state().recordName), name);
+    }
+
+    // What would answer the name box waits for the double-click interval
+    // after it opens, and answers it once the time is up; a letter typed
+    // meanwhile arrives at once.
+    void answersWaitForTheInterval_data()
+    {
+        QTest::addColumn<Gesture>("answer");
+        QTest::addColumn<QString>("returned");
+        const QString typed = QStringLiteral("x");
+        auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            return Gesture([=](QWidget* box) { QTest::keyClick(lineOf(box), key, modifiers); });
+        };
+        auto onOk = [](void (*act)(QWidget*)) {
+            return Gesture([=](QWidget* box) { act(buttonOf(box, QStringLiteral("OK"))); });
+        };
+        QTest::newRow("Return") << key(Qt::Key_Return) << typed;
+        QTest::newRow("Enter") << key(Qt::Key_Enter, Qt::KeypadModifier) << typed;
+        QTest::newRow("Escape") << key(Qt::Key_Escape) << QString();
+        QTest::newRow("Space on OK") << onOk([](QWidget* ok) { QTest::keyClick(ok, Qt::Key_Space); }) << typed;
+        QTest::newRow("Select on OK") << onOk([](QWidget* ok) { QTest::keyClick(ok, Qt::Key_Select); }) << typed;
+        QTest::newRow("click on OK") << onOk(click) << typed;
+        QTest::newRow("double click on OK") << onOk(doubleClick) << typed;
+    }
+    void answersWaitForTheInterval()
+    {
+        QFETCH(Gesture, answer);
+        QFETCH(QString, returned);
+        setDoubleClickInterval(aLongTime);
+        Game g;
+        QString typedAtOnce;
+        bool heldBack = false;
+        bool answered = false;
+        whenModalOpens(g.game.form.widget(), [&](QWidget* input) {
+            QTest::keyClick(lineOf(input), Qt::Key_X);
+            answer(input);
+            typedAtOnce = lineOf(input)->text();
+            heldBack = input->isVisible();
+            setDoubleClickInterval(0);
+            answer(input);
+            answered = !input->isVisible();
+        });
+        const std::string name = g.game.dialogs.inputBox(nameBoxPrompt.toStdString(), nameBoxTitle.toStdString());
+        QCOMPARE(typedAtOnce, QStringLiteral("x"));
+        QVERIFY(heldBack);
+        QVERIFY(answered);
+        QCOMPARE(QString::fromStdString(name), returned);
     }
 
     // After a dialog closes, the window beneath takes no press for the
@@ -338,7 +512,7 @@ private slots:
             titleWidth = QFontMetrics(font).horizontalAdvance(dialog->windowTitle());
             static_cast<QInputDialog*>(dialog)->reject();
         });
-        g.game.dialogs.inputBox("Новый король игры, введите Ваше имя", "Ура новому королю игры!!!");
+        g.game.dialogs.inputBox(nameBoxPrompt.toStdString(), nameBoxTitle.toStdString());
         QVERIFY(titleWidth > 0);
         QVERIFY2(width >= titleWidth + 120, qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(titleWidth)));
     }
