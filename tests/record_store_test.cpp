@@ -510,11 +510,10 @@ TEST(TwoCopies, NoMessageWhileTheLockIsHeld)
     b.tk.whileDialogOpen = [&] {
         if (b.tk.messages.empty()) {
             c.win(" 72", "Вика");
-            return;
+        } else if (b.tk.messages.size() == 1) {
+            lockedDuringMessage = QFileInfo::exists("record.dat.lock");
+            a.win(" 90", "Аня");
         }
-        b.tk.whileDialogOpen = nullptr;
-        lockedDuringMessage = QFileInfo::exists("record.dat.lock");
-        a.win(" 90", "Аня");
     };
     b.win(" 45", "Боря");
     ASSERT_EQ(b.tk.messages.size(), 1u);
