@@ -1,12 +1,5 @@
 #include "shell/qt/player_folder.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -27,35 +20,12 @@ bool writable(const QString& folder)
     return probe.open() && probe.write("0", 1) == 1 && probe.flush();
 }
 
-// The knight's picture, unless something is there by its name already: a
-// link planted there is never followed. The copy is made under a name of
-// its own and then given the picture's name, which fails if that name has
-// been taken meanwhile, so a half-made copy never stands as the picture.
+// The knight's picture, unless the folder has one already.
 void putKnight(const QString& dataDir, const QString& folder)
 {
-    const QByteArray target = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(knightPicture));
-    struct stat status {};
-    if (::lstat(target.constData(), &status) == 0 || errno != ENOENT)
-        return;
-    QFile source(dataDir + QLatin1Char('/') + QLatin1String(knightPicture));
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray picture = source.readAll();
-    QByteArray part = target + ".XXXXXX";
-    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
-    if (fd < 0)
-        return;
-    bool written = ::fchmod(fd, 0644) == 0;
-    for (qsizetype done = 0; written && done < picture.size();) {
-        const ssize_t n = ::write(fd, picture.constData() + done, static_cast<std::size_t>(picture.size() - done));
-        written = n > 0 || (n < 0 && errno == EINTR);
-        done += n > 0 ? n : 0;
-    }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written)
-        (void)::link(part.constData(), target.constData());
-    ::unlink(part.constData());
+    const QString target = folder + QLatin1Char('/') + QLatin1String(knightPicture);
+    if (!QFile::exists(target))
+        QFile::copy(dataDir + QLatin1Char('/') + QLatin1String(knightPicture), target);
 }
 
 }  // namespace
