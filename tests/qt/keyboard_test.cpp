@@ -1,9 +1,12 @@
 // Keyboard play on the real window: the Tab order, the board and the option
 // buttons as one stop each, the arrow keys, Return on a focused button and
 // the focus mark, which shows only while the focus came from the keyboard.
+// A key that never brings the focus where a test wants it fails the test
+// within a limit: no test waits for the window or the focus without one.
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@ namespace tivirim::testing {
 
 using qt::testing::part;
 using qt::testing::sendMouse;
+using qt::testing::waitLimitMs;
 
 namespace {
 
@@ -34,13 +38,19 @@ public:
 struct Game {
     StillClock clock;
     qt::QtGame game{clock};
-    Game()
+    Game() { game.form.raiseLoad(); }
+    // Shows the window and waits, within the limit, for it to become active
+    // and so to take the keys.
+    bool open()
     {
-        game.form.raiseLoad();
         QWidget* window = game.form.widget();
         window->show();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (QTest::qWaitForWindowActive(window, waitLimitMs))
+            return true;
+        QTest::qFail(qPrintable(QStringLiteral("the window did not become active (waited up to %1 ms)").arg(waitLimitMs)),
+                     __FILE__, __LINE__);
+        return false;
     }
     QWidget* widget(const char* name) { return part(game.form, name); }
     QWidget* square(const char* name) { return widget(squareNamed(name)->control.c_str()); }
@@ -54,11 +64,19 @@ struct Game {
     std::string text(const char* box) { return game.form.textBox(box).text(); }
 };
 
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// A key pressed and let go on the focused control; false, and the test
+// failed, when no control has the focus to take it.
+bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = QApplication::focusWidget();
-    QVERIFY(target != nullptr);
-    QTest::keyClick(target, key, modifiers);
+    if (target != nullptr) {
+        QTest::keyClick(target, key, modifiers);
+        return true;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no control has the focus to take the key %1")
+                                .arg(QKeySequence(key | modifiers).toString())),
+                 __FILE__, __LINE__);
+    return false;
 }
 
 void clickWithTheMouse(QWidget* widget)
@@ -68,11 +86,33 @@ void clickWithTheMouse(QWidget* widget)
     sendMouse(widget, QEvent::MouseButtonRelease, at);
 }
 
+// Tab until the named control has the focus. The focus coming back to a
+// control it has already been on, whether Tab went round the window or
+// moved nothing, fails the test, naming the controls it went through.
+bool tabTo(Game& g, const QString& name)
+{
+    QStringList seen{g.focused()};
+    while (seen.back() != name) {
+        if (!press(Qt::Key_Tab))
+            return false;
+        const bool again = seen.contains(g.focused());
+        seen << g.focused();
+        if (again) {
+            QTest::qFail(qPrintable(QStringLiteral("Tab never brought the focus to %1: %2")
+                                        .arg(name, seen.join(QStringLiteral(" > ")))),
+                         __FILE__, __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
 QStringList tabThrough(Game& g, int count, bool back = false)
 {
     QStringList seen;
     for (int k = 0; k < count; ++k) {
-        press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        if (!press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier))
+            break;
         seen << g.focused();
     }
     return seen;
@@ -101,6 +141,7 @@ private slots:
     void tabOrder()
     {
         Game g;
+        QVERIFY(g.open());
         QCOMPARE(g.focused(), QStringLiteral("cmdStart"));
         QVERIFY(!g.mark()->isVisible());
         const QStringList forward{"cmdBlackWhite", "cmdEiler", "chkRotate", "optVkl",  "hsbLavel",
@@ -139,9 +180,9 @@ private slots:
     {
         QFETCH(bool, turned);
         Game g;
+        QVERIFY(g.open());
         static_cast<QCheckBox*>(g.widget("chkRotate"))->setChecked(turned);
-        while (g.focused() != QStringLiteral("cmdPole11"))
-            press(Qt::Key_Tab);
+        QVERIFY(tabTo(g, QStringLiteral("cmdPole11")));
         const QWidget* a1 = g.widget("cmdPole11");
         // The square entered is the one shown bottom-left.
         for (const Square& s : squareTable()) {
@@ -163,14 +204,12 @@ private slots:
         }
         QCOMPARE(g.text("txtPole"), std::string());  // moving clicks nothing
 
-        while (g.focused() != QStringLiteral("optVkl"))
-            press(Qt::Key_Tab);
+        QVERIFY(tabTo(g, QStringLiteral("optVkl")));
         press(Qt::Key_Right);
         QCOMPARE(g.focused(), QStringLiteral("optVykl"));
         QVERIFY(static_cast<QRadioButton*>(g.widget("optVykl"))->isChecked());
         for (const char* lone : {"cmdExit", "chkRotate"}) {
-            while (g.focused() != QString::fromLatin1(lone))
-                press(Qt::Key_Tab);
+            QVERIFY(tabTo(g, QString::fromLatin1(lone)));
             for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
                 press(key);
             QCOMPARE(g.focused(), QString::fromLatin1(lone));
@@ -184,6 +223,7 @@ private slots:
     void returnPressesTheMarkedButton()
     {
         Game g;
+        QVERIFY(g.open());
         press(Qt::Key_Return);  // the focus on cmdStart is not the keyboard's
         QCOMPARE(g.text("txtPole"), std::string());
         press(Qt::Key_Tab);
@@ -203,8 +243,7 @@ private slots:
         QCOMPARE(g.text("txtPole"), std::string("Э"));
 
         // The knight from h8 to g6, all from the keyboard.
-        while (g.focused() != QStringLiteral("cmdPole11"))
-            press(Qt::Key_Tab);
+        QVERIFY(tabTo(g, QStringLiteral("cmdPole11")));
         for (int k = 0; k < 6; ++k)
             press(Qt::Key_Right);
         for (int k = 0; k < 5; ++k)
@@ -233,6 +272,7 @@ private slots:
     void markLeavesTheLookAlone()
     {
         Game g;
+        QVERIFY(g.open());
         const QImage before = g.game.form.widget()->grab().toImage();
         QWidget* eiler = g.widget("cmdEiler");
         press(Qt::Key_Tab);

@@ -1,14 +1,20 @@
 // Helpers for the tests of the Qt window: finding its widgets, acting on a
-// modal dialog from inside the dialog's own event loop, and driving the
-// mouse and keyboard by sending events straight to a widget.
+// modal dialog from inside the dialog's own event loop, each wait with a
+// limit, and driving the mouse and keyboard by sending events straight to
+// a widget.
 #pragma once
 
 #include <functional>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QString>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
@@ -28,19 +34,59 @@ T* part(const QtForm& form, const char* name)
     return found;
 }
 
+// The longest a test waits on the window system or a dialog (a window to
+// become active, a dialog to open or to close) before it fails: far beyond
+// what any of them takes on a loaded machine, a guard against a hang and
+// no measure of speed.
+inline constexpr int waitLimitMs = 10000;
+
 // Once a modal dialog is open, runs act on it from within the dialog's
 // event loop; act is expected to close it. The watch ends with its owner.
-inline void whenModalOpens(QObject* owner, std::function<void(QWidget*)> act)
+// No dialog open within limitMs fails the test that set the watch, and so
+// does the dialog still open limitMs after act: it is closed then, so that
+// the code that opened it goes on and the test ends instead of hanging.
+inline void whenModalOpens(QObject* owner, std::function<void(QWidget*)> act, int limitMs = waitLimitMs)
 {
     auto* poll = new QTimer(owner);
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    // A failure is told only to the test that set the watch.
+    const auto running = [] {
+        return QByteArray(QTest::currentTestFunction()) + ' ' + QByteArray(QTest::currentDataTag());
+    };
+    const auto stillRunning = [running, test = running()] { return running() == test; };
+    QDeadlineTimer opensBy(limitMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opensBy, stillRunning, limitMs] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr)
+        if (dialog == nullptr) {
+            if (!opensBy.hasExpired())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (stillRunning())
+                QTest::qFail(qPrintable(QStringLiteral("no dialog opened within %1 ms").arg(limitMs)),
+                             __FILE__, __LINE__);
             return;
+        }
         poll->stop();
         poll->deleteLater();
+        const QPointer<QWidget> acted(dialog);
         act(dialog);
+        if (acted == nullptr || !acted->isVisible())
+            return;
+        QTimer::singleShot(limitMs, acted, [acted, stillRunning, limitMs] {
+            if (!acted->isVisible())
+                return;
+            if (stillRunning())
+                QTest::qFail(qPrintable(QStringLiteral("the dialog \"%1\" was still open %2 ms after the test "
+                                                       "acted on it; it is closed now")
+                                            .arg(acted->windowTitle())
+                                            .arg(limitMs)),
+                             __FILE__, __LINE__);
+            if (auto* modal = qobject_cast<QDialog*>(acted.data()))
+                modal->reject();
+            else
+                acted->close();
+        });
     });
     poll->start();
 }
