@@ -1,21 +1,124 @@
 // The game as the desktop meets it: its name, icon and menu entry; and the
 // installed game's folder, the player's own data folder made with the
-// knight's picture in it, or a temporary one, and the player told, when it
-// cannot be made or written.
+// knight's picture in it, or a temporary one, and the player told in a
+// window of its own, when it cannot be made or written.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QIcon>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "shell/qt/application.h"
 #include "shell/qt/player_folder.h"
+#include "shell/qt/qt_game.h"
+#include "tests/qt/qt_test_support.h"
+
+// The installed game's own main(), as installedGame(), with its data found
+// where the tests find theirs. Everything it includes is included above,
+// so that the new name is given to its main() alone.
+#define TIVIRIM_DATA_FROM_PROGRAM TIVIRIM_ASSETS
+#define main installedGame
+#include "shell/qt/main.cpp"
+#undef main
 
 using tivirim::qt::PlayerFolder;
 using tivirim::qt::playerFolderPath;
 
+using tivirim::qt::testing::waitLimitMs;
+
 namespace {
+
+// Set in the environment of this test started again to be the installed game.
+const char* const asInstalledGame = "TIVIRIM_TEST_AS_INSTALLED_GAME";
+
+// The installed game played by a player who closes every modal message box
+// with its OK button and stops at the game window. What the player saw is
+// printed as one JSON object: "boxes", each modal box as it showed;
+// "gameWindow", whether the game window opened; and "windows", all the
+// windows open then.
+QJsonArray boxesSeen;
+
+QJsonArray windowsOpen()
+{
+    QJsonArray open;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            open.append(QJsonObject{{"class", window->metaObject()->className()},
+                                    {"title", window->windowTitle()},
+                                    {"modal", window->isModal()}});
+    return open;
+}
+
+void report(bool gameWindow)
+{
+    const QJsonObject seen{{"boxes", boxesSeen}, {"gameWindow", gameWindow}, {"windows", windowsOpen()}};
+    std::fputs(QJsonDocument(seen).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fflush(stdout);
+}
+
+void watchAsThePlayer()
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxesSeen.append(QJsonObject{{"title", box->windowTitle()},
+                                         {"text", box->text()},
+                                         {"warningIcon", box->icon() == QMessageBox::Warning},
+                                         {"shown", box->isVisible()},
+                                         {"applicationModal", box->windowModality() == Qt::ApplicationModal}});
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+            return;
+        }
+        if (QApplication::activeModalWidget() != nullptr)
+            return;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool gameWindow = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->isVisible() && qobject_cast<const QDialog*>(window) == nullptr;
+        });
+        if (!gameWindow)
+            return;
+        poll->stop();
+        report(true);
+        QCoreApplication::exit(0);
+    });
+    poll->start(5);
+}
+
+// The installed game, watched by the player above; it ends as soon as its
+// window is open, or when the time is up.
+int playAsInstalledGame()
+{
+    static char name[] = "tivirim";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    qAddPreRoutine([] {
+        watchAsThePlayer();
+        QTimer::singleShot(waitLimitMs, qApp, [] {
+            report(false);
+            std::_Exit(3);
+        });
+    });
+    return installedGame(argc, argv);
+}
 
 QByteArray contents(const QString& path)
 {
@@ -38,6 +141,14 @@ class PlayerFolderTest : public QObject {
     QTemporaryDir root_;
     QString data_;
     QString home_;
+
+public:
+    // Started again with asInstalledGame set, this test is the installed game.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsSet(asInstalledGame))
+            std::exit(playAsInstalledGame());
+    }
 
 private slots:
     // The windows show the dog at every size the icon theme has, and the
@@ -114,6 +225,35 @@ private slots:
         QCOMPARE(contents(folder + QStringLiteral("/Night.ico")), QByteArray("my own knight"));
     }
 
+    // The knight's picture is never copied through a link planted under its
+    // name in the player's folder, whether the link leads to a file or to
+    // nothing: what it leads to stays as it was, or is never made.
+    void knightIsNeverCopiedThroughALink_data()
+    {
+        QTest::addColumn<bool>("targetThere");
+        QTest::newRow("a link to a file") << true;
+        QTest::newRow("a link to nothing") << false;
+    }
+    void knightIsNeverCopiedThroughALink()
+    {
+        QFETCH(bool, targetThere);
+        const QString folder = home_ + QStringLiteral("/.local/share/tivirim");
+        const QString target = root_.filePath(QStringLiteral("elsewhere.txt"));
+        QFile::remove(target);
+        if (targetThere)
+            put(target, "a file of the player's");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(target, folder + QStringLiteral("/Night.ico")));
+        const PlayerFolder chosen(data_);
+        QCOMPARE(chosen.path(), folder);
+        QCOMPARE(QFileInfo(target).exists(), targetThere);
+        if (targetThere)
+            QCOMPARE(contents(target), QByteArray("a file of the player's"));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Night.ico")).isSymLink());
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("Night.ico")});
+    }
+
     // A data folder that cannot be made: the game plays in a temporary
     // folder with the knight's picture, removed at the end, and the player
     // is told where the record could not be kept.
@@ -133,6 +273,60 @@ private slots:
             QDir::setCurrent(root_.path());
         }
         QVERIFY(!QDir(temporary).exists());
+    }
+
+    // The installed game started where the player's folder cannot be made
+    // warns in a window of its own: a modal warning box, in the game's name,
+    // telling the folder and that the record will not be kept; once it is
+    // closed the game window opens. With a folder that can be used, no box
+    // opens before the game window.
+    void installedGameWarnsInAWindow_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("folder cannot be made") << true;
+        QTest::newRow("fresh player") << false;
+    }
+    void installedGameWarnsInAWindow()
+    {
+        QFETCH(bool, blocked);
+        const QString blocker = root_.filePath(QStringLiteral("blocked"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(asInstalledGame), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home_);
+        if (blocked) {
+            put(blocker, "a file, not a folder");
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), blocker);
+        }
+        QProcess game;
+        game.setProcessEnvironment(environment);
+        game.setWorkingDirectory(root_.path());
+        game.start(QCoreApplication::applicationFilePath(), {});
+        const bool ended = game.waitForFinished(2 * waitLimitMs);
+        if (!ended) {
+            game.kill();
+            game.waitForFinished();
+        }
+        const QByteArray output = game.readAllStandardOutput();
+        QVERIFY2(ended, "the installed game did not end");
+        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
+                 qPrintable(output + '\n' + game.readAllStandardError()));
+        const QJsonObject seen = QJsonDocument::fromJson(output).object();
+        QVERIFY2(seen.value("gameWindow").toBool(), output.constData());
+        const QJsonArray boxes = seen.value("boxes").toArray();
+        if (!blocked) {
+            QVERIFY2(boxes.isEmpty(), output.constData());
+            return;
+        }
+        QVERIFY2(boxes.size() == 1, output.constData());
+        const QJsonObject box = boxes.first().toObject();
+        QCOMPARE(box.value("title").toString(), QStringLiteral("Тивирим"));
+        const QString text = box.value("text").toString();
+        QVERIFY2(text.contains(blocker + QStringLiteral("/tivirim")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("рекорд в этот раз не сохранится")), qPrintable(text));
+        QVERIFY(box.value("warningIcon").toBool());
+        QVERIFY(box.value("shown").toBool());
+        QVERIFY(box.value("applicationModal").toBool());
     }
 };
 
