@@ -1,4 +1,5 @@
 // "Нажми на поле": a square is named, the player clicks it on the board.
+#include "grid/spoken_squares.h"
 #include "shell/form1.h"
 
 namespace tivirim {
@@ -53,6 +54,15 @@ void Form1::NextQuizTarget(float dogStep)
     txtPole.setText(s_.targetSquare);
     imgdog.setLeft(imgdog.left() - dogStep);
     txtResult.setText(shownNumber(Score()));
+    Announce(spokenSquareName(s_.targetSquare));
+}
+
+// A quiz game lost: the race stops, and a player who cannot see "--" hears
+// how the game ended.
+void Form1::LoseQuiz(const std::string& how)
+{
+    GameOver();
+    Announce(how + ", игра окончена");
 }
 
 // The won quiz game shows its path, then ends as every won game does.
@@ -77,7 +87,7 @@ void Form1::QuizAnswer(const std::string& answeredName)
     if (s_.targetSquare == answeredName)
         Generation();
     else
-        GameOver();
+        LoseQuiz("неверно");
 }
 
 }  // namespace tivirim

@@ -2,6 +2,7 @@
 // by knight moves, each once.
 #include <cstdlib>
 
+#include "grid/spoken_squares.h"
 #include "grid/square_table.h"
 #include "shell/form1.h"
 
@@ -42,6 +43,7 @@ void Form1::Eiler2()
     s_.curCol = start->column;
     s_.curRow = start->row;
     PutKnight(*start);
+    Announce("конь на " + spokenSquareName(start->normalName));
 }
 
 void Form1::KnightMove()

@@ -28,7 +28,7 @@ void Form1::AnswerColour(bool dark)
     if (square && square->dark == dark)
         Generanion();
     if (s_.wrongFlag == "Yes")
-        GameOver();
+        LoseQuiz("неверно");
 }
 
 void Form1::Generanion()

@@ -31,18 +31,21 @@ void Form1::chkRotate_Click()
         lblVert.setCaption(rotatedRanks);
         lblGor.setCaption(rotatedFiles);
     }
+    SpeakBoard();
 }
 
 void Form1::optVkl_Click()
 {
     lblVert.setVisible(true);
     lblGor.setVisible(true);
+    SpeakBoard();
 }
 
 void Form1::optVykl_Click()
 {
     lblVert.setVisible(false);
     lblGor.setVisible(false);
+    SpeakBoard();
 }
 
 void Form1::VklBoard()

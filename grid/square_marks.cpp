@@ -1,4 +1,5 @@
 // The marks on a square: nothing, a move number, or the knight.
+#include "grid/spoken_squares.h"
 #include "grid/square_table.h"
 #include "shell/form1.h"
 
@@ -33,6 +34,7 @@ void Form1::MarkSquare(const std::string& caption)
     CommandButton& button = *squares_[square->cell];
     button.setPicture(nullptr);
     button.setCaption(caption);
+    SpeakSquare(*square);
 }
 
 void Form1::Night()
@@ -49,6 +51,28 @@ void Form1::Night()
 void Form1::PutKnight(const Square& square)
 {
     squares_[square.cell]->setPicture(services_.pictures.loadPicture(knightPicture));
+    SpeakSquare(square);
+}
+
+// A square is said as the board shows it: its name as the labels give it
+// while they show, its colour, and its mark (the knight or a move number).
+// With the labels off it is its colour and mark alone.
+void Form1::SpeakSquare(const Square& square)
+{
+    CommandButton& button = *squares_[square.cell];
+    std::string words = optVkl.value() ? spokenSquareName(answeredName(square, chkRotate.value())) + ", " : "";
+    words += square.dark ? "чёрное" : "белое";
+    std::string mark = button.hasPicture() ? "конь" : button.caption();
+    mark.erase(0, mark.find_first_not_of(' '));
+    if (!mark.empty())
+        words += ", " + mark;
+    button.setSpokenName(words);
+}
+
+void Form1::SpeakBoard()
+{
+    for (const Square& square : squareTable())
+        SpeakSquare(square);
 }
 
 }  // namespace tivirim

@@ -93,15 +93,27 @@ ControlSpec withValue(ControlSpec c, int value)
     return c;
 }
 
+ControlSpec spoken(ControlSpec c, std::string name)
+{
+    c.spoken = std::move(name);
+    return c;
+}
+
+ControlSpec labelFor(ControlSpec c, std::string control)
+{
+    c.labelFor = std::move(control);
+    return c;
+}
+
 std::vector<ControlSpec> buildTable()
 {
     using K = ControlKind;
     std::vector<ControlSpec> t;
 
     // Race strip: the images stand partly above the client area.
-    t.push_back(image("imgbanan", 120, -120, 600, "banana"));
-    t.push_back(image("imgdog", 7680, -120, 705, "dog"));
-    t.push_back(image("imgakula", 11160, -120, 705, "shark"));
+    t.push_back(spoken(image("imgbanan", 120, -120, 600, "banana"), "банан"));
+    t.push_back(spoken(image("imgdog", 7680, -120, 705, "dog"), "собака"));
+    t.push_back(spoken(image("imgakula", 11160, -120, 705, "shark"), "акула"));
 
     // Coordinate labels beside the board.
     ControlSpec gor = withText(control("lblGor", K::Label, 0, 7200, 8175, 975),
@@ -124,22 +136,22 @@ std::vector<ControlSpec> buildTable()
     }
 
     // Right-hand panel, top to bottom.
-    t.push_back(centred(withText(control("txtPole", K::TextBox, 8280, 480, 1215, 960), "", bigFont)));
-    t.push_back(coloured(withText(control("lblLavel", K::Label, 9600, 720, 2055, 375),
-                                  "УРОВЕНЬ 10", panelFont), cyan));
+    t.push_back(spoken(centred(withText(control("txtPole", K::TextBox, 8280, 480, 1215, 960), "", bigFont)), "Поле"));
+    t.push_back(labelFor(coloured(withText(control("lblLavel", K::Label, 9600, 720, 2055, 375),
+                                           "УРОВЕНЬ 10", panelFont), cyan), "hsbLavel"));
     t.push_back(scrollBar("hsbLavel", 9600, 1080, 2055, 255, 1, 10, 1, 1, 10));
-    t.push_back(coloured(withText(control("lblDist", K::Label, 8280, 1440, 2775, 375),
-                                  "ДИСТАНЦИЯ 120", panelFont), cyan));
+    t.push_back(labelFor(coloured(withText(control("lblDist", K::Label, 8280, 1440, 2775, 375),
+                                           "ДИСТАНЦИЯ 120", panelFont), cyan), "hsbDist"));
     t.push_back(scrollBar("hsbDist", 8280, 1800, 2775, 255, 10, 120, 10, 1, 120));
     t.push_back(coloured(withText(control("lblResult", K::Label, 8280, 2160, 1215, 495),
                                   "Очки", panelFont), formColour));
-    t.push_back(centred(withText(control("txtResult", K::TextBox, 9600, 2160, 1215, 495), "", panelFont)));
+    t.push_back(spoken(centred(withText(control("txtResult", K::TextBox, 9600, 2160, 1215, 495), "", panelFont)), "Очки"));
     t.push_back(coloured(withText(control("lblScore", K::Label, 8280, 2760, 1215, 495),
                                   "Путь", panelFont), formColour));
-    t.push_back(centred(withText(control("txtKod", K::TextBox, 9600, 2760, 1215, 480), "", panelFont)));
+    t.push_back(spoken(centred(withText(control("txtKod", K::TextBox, 9600, 2760, 1215, 480), "", panelFont)), "Путь"));
     t.push_back(coloured(withText(control("lblTime", K::Label, 8280, 3360, 1215, 495),
                                   "Время", panelFont), formColour));
-    t.push_back(centred(withText(control("txtTimer", K::TextBox, 9600, 3360, 1215, 480), "", panelFont)));
+    t.push_back(spoken(centred(withText(control("txtTimer", K::TextBox, 9600, 3360, 1215, 480), "", panelFont)), "Время"));
     t.push_back(centred(coloured(withText(control("lblKoord", K::Label, 8280, 3960, 2655, 375),
                                           "Координаты", panelFont), formColour)));
     t.push_back(withValue(coloured(withText(control("optVkl", K::OptionButton, 8280, 4320, 1215, 375),
@@ -154,8 +166,8 @@ std::vector<ControlSpec> buildTable()
                                    "Игра \"Задача Эйлера\"", gameButtonFont), Rgb{255, 192, 128}));
     t.push_back(withText(control("cmdBlackWhite", K::CommandButton, 8280, 6240, 3375, 495),
                          "Игра \"Белое-Чёрное\"", gameButtonFont));
-    t.push_back(hidden(graphical(control("cmdBlack", K::CommandButton, 8280, 6960, 975, 855), Rgb{0, 0, 0})));
-    t.push_back(hidden(graphical(control("cmdWhite", K::CommandButton, 9360, 6960, 975, 855), Rgb{255, 255, 255})));
+    t.push_back(spoken(hidden(graphical(control("cmdBlack", K::CommandButton, 8280, 6960, 975, 855), Rgb{0, 0, 0})), "Чёрное"));
+    t.push_back(spoken(hidden(graphical(control("cmdWhite", K::CommandButton, 9360, 6960, 975, 855), Rgb{255, 255, 255})), "Белое"));
     t.push_back(graphical(withText(control("cmdExit", K::CommandButton, 10680, 6960, 975, 855),
                                    "Выход", FontSpec{"MS Sans Serif", 9.75}), Rgb{255, 255, 128}));
 

@@ -68,6 +68,10 @@ struct ControlSpec {
     bool enabled = false;  // timers
     std::string picture;   // images: the name of a picture stored with the window
     std::string tag;       // square buttons: the rotated name
+    // What a screen reader calls the control, where its caption does not
+    // say it; for a label, the control it names, by its caption.
+    std::string spoken;
+    std::string labelFor;
 };
 
 struct FormSpec {

@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 
+#include "grid/spoken_squares.h"
 #include "grid/square_table.h"
 
 namespace tivirim {
@@ -38,6 +39,7 @@ Form1::Form1(Controls& controls, const Services& services)
         button.setClickHandler([this, &square] { cmdPole_Click(square); });
     }
     form_.setLoadHandler([this] { Form_Load(); });
+    form_.setKeyDownHandler([this](int keyCode) { Form_KeyDown(keyCode); });
     cmdStart.setClickHandler([this] { cmdStart_Click(); });
     cmdEiler.setClickHandler([this] { cmdEiler_Click(); });
     cmdBlackWhite.setClickHandler([this] { cmdBlackWhite_Click(); });
@@ -53,6 +55,7 @@ Form1::Form1(Controls& controls, const Services& services)
     optVykl.setClickHandler([this] { optVykl_Click(); });
     tmrMyTimer.setTimerHandler([this] { tmrMyTimer_Timer(); });
     tmrMyTimer2.setTimerHandler([this] { tmrMyTimer2_Timer(); });
+    SpeakBoard();
 }
 
 void Form1::Form_Load()
@@ -62,6 +65,36 @@ void Form1::Form_Load()
     s_.level = 10;
     s_.distance = 120;
     LoadRecord();
+}
+
+namespace {
+constexpr int vbKeyF2 = 113;
+
+// A number box's text as it is said: without its leading blank, and "нет"
+// for an empty box.
+std::string said(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "нет" : text.substr(first);
+}
+}  // namespace
+
+void Form1::Form_KeyDown(int keyCode)
+{
+    if (keyCode != vbKeyF2)
+        return;
+    services_.announcer.announce("Очки " + said(txtResult.text()) + ", путь " + said(txtKod.text())
+                                 + ", время " + said(txtTimer.text()) + ". Король игры "
+                                 + (s_.recordName.empty() ? "без имени" : s_.recordName) + ", "
+                                 + said(s_.recordScore) + " очков");
+}
+
+// News of the game, numbered by the move it comes at (the draws so far, or
+// the squares the knight has reached), so that the same news at another
+// move is heard as new.
+void Form1::Announce(const std::string& news)
+{
+    services_.announcer.announce("Ход " + plainNumber(s_.stepCount) + ": " + news);
 }
 
 void Form1::cmdExit_Click()

@@ -27,6 +27,9 @@ public:
 
     // Window and exit.
     void Form_Load();
+    // F2 says the score, the path, the time and the record to a player
+    // who uses a screen reader.
+    void Form_KeyDown(int keyCode);
     void cmdExit_Click();
     void GameOver();
 
@@ -98,6 +101,11 @@ private:
     bool TakeRecordOnDisk(double score);
     void RemakeNameFile(const std::optional<std::string>& nameText);
     void PutKnight(const Square& square);
+    void SpeakSquare(const Square& square);
+    void SpeakBoard();
+    void Announce(const std::string& news);
+    void LoseQuiz(const std::string& how);
+    void WatchShark();
 
     GameState s_;
     Services services_;

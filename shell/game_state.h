@@ -53,6 +53,7 @@ struct GameState {
     std::int16_t newRow = 0;
     TourBoard tourBoard;           // move numbers, 0 = not left yet
     std::int16_t tourMode = 0;     // 1 while the knight's tour is in play
+    bool sharkClose = false;       // the shark was told close, and has not fallen back since
 };
 
 }  // namespace tivirim

@@ -8,6 +8,10 @@ namespace {
 constexpr float dogStart = 7680;
 constexpr float sharkStart = 11160;
 constexpr float catchDistance = 450;
+// The shark is told close once when it comes this near, and again only
+// after it has fallen back past the second distance.
+constexpr float closeDistance = 1000;
+constexpr float fallenBackDistance = 1500;
 }  // namespace
 
 void Form1::tmrMyTimer_Timer()
@@ -19,8 +23,25 @@ void Form1::tmrMyTimer_Timer()
 void Form1::tmrMyTimer2_Timer()
 {
     imgakula.setLeft(imgakula.left() - s_.level);
-    if (imgakula.left() - imgdog.left() < catchDistance)
-        GameOver();
+    if (imgakula.left() - imgdog.left() < catchDistance) {
+        if (s_.tourMode == 1)
+            GameOver();
+        else
+            LoseQuiz("акула догнала");
+        return;
+    }
+    WatchShark();
+}
+
+void Form1::WatchShark()
+{
+    const float gap = imgakula.left() - imgdog.left();
+    if (!s_.sharkClose && gap < closeDistance) {
+        s_.sharkClose = true;
+        Announce("акула близко");
+    } else if (s_.sharkClose && gap > fallenBackDistance) {
+        s_.sharkClose = false;
+    }
 }
 
 void Form1::hsbLavel_Change()
@@ -76,6 +97,7 @@ void Form1::PutRaceAtStart()
 {
     imgdog.setLeft(dogStart);
     imgakula.setLeft(sharkStart);
+    s_.sharkClose = false;
 }
 
 }  // namespace tivirim

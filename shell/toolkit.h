@@ -31,6 +31,9 @@ public:
     virtual std::string caption() const = 0;
     // Raised once, before the window is first shown.
     virtual void setLoadHandler(Handler handler) = 0;
+    // Raised for a function key pressed on any control of the window, with
+    // its key code: 112 for F1 to 123 for F12, in any keyboard layout.
+    virtual void setKeyDownHandler(std::function<void(int keyCode)> handler) = 0;
 };
 
 class CommandButton {
@@ -43,6 +46,8 @@ public:
     virtual void setPicture(PicturePtr picture) = 0;
     virtual bool hasPicture() const = 0;
     virtual void setClickHandler(Handler handler) = 0;
+    // What a screen reader says for the button, in place of its caption.
+    virtual void setSpokenName(const std::string& name) = 0;
 };
 
 class Label {
@@ -155,6 +160,15 @@ public:
     virtual std::string secondsText() = 0;  // "ss": "00".."59"
 };
 
+// Says a text to a player who uses a screen reader, without moving the
+// focus: it is heard as news about the control that has the focus, and
+// forgotten when the focus moves on. A text said twice is heard twice.
+class Announcer {
+public:
+    virtual ~Announcer() = default;
+    virtual void announce(const std::string& text) = 0;
+};
+
 class Program {
 public:
     virtual ~Program() = default;
@@ -224,6 +238,7 @@ struct Services {
     Clock& clock;
     Program& program;
     TextFiles& files;
+    Announcer& announcer;
 };
 
 }  // namespace tivirim

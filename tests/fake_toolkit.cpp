@@ -169,6 +169,12 @@ void FakeToolkit::selectOption(std::string_view name)
         o.click();
 }
 
+void FakeToolkit::pressFunctionKey(int keyCode)
+{
+    if (!ended && window_.keyDown)
+        window_.keyDown(keyCode);
+}
+
 int FakeToolkit::tick(std::string_view name, int n)
 {
     FakeTimer& t = tmr(name);

@@ -20,8 +20,10 @@ public:
     void setCaption(const std::string& c) override { caption_ = c; }
     std::string caption() const override { return caption_; }
     void setLoadHandler(Handler h) override { load = std::move(h); }
+    void setKeyDownHandler(std::function<void(int)> h) override { keyDown = std::move(h); }
     std::string caption_;
     Handler load;
+    std::function<void(int)> keyDown;
 };
 
 class FakeButton : public CommandButton {
@@ -33,10 +35,12 @@ public:
     void setPicture(PicturePtr p) override { picture = std::move(p); }
     bool hasPicture() const override { return picture != nullptr; }
     void setClickHandler(Handler h) override { click = std::move(h); }
+    void setSpokenName(const std::string& n) override { spokenName = n; }
     bool visible_ = true;
     std::string caption_;
     PicturePtr picture;
     Handler click;
+    std::string spokenName;
 };
 
 class FakeLabel : public Label {
@@ -117,11 +121,12 @@ class FakeToolkit : public Controls,
                     public Dialogs,
                     public PictureLoader,
                     public Clock,
-                    public Program {
+                    public Program,
+                    public Announcer {
 public:
     FakeToolkit();
 
-    Services services(TextFiles& files) { return {*this, *this, *this, *this, files}; }
+    Services services(TextFiles& files) { return {*this, *this, *this, *this, files, *this}; }
 
     // Controls
     Window& window() override { return window_; }
@@ -154,6 +159,7 @@ public:
     void selectOption(std::string_view option);
     // Ticks an enabled timer up to n times; stops when it is switched off.
     int tick(std::string_view timer, int n = 1);
+    void pressFunctionKey(int keyCode);
 
     // Dialogs
     void messageBox(const std::string& text, std::int16_t style, const std::string& title) override;
@@ -190,6 +196,10 @@ public:
     // Program
     void end() override { ended = true; }
     bool ended = false;
+
+    // Announcer: every text said, in order.
+    void announce(const std::string& text) override { announcements.push_back(text); }
+    std::vector<std::string> announcements;
 
 private:
     template <class T>

@@ -70,6 +70,10 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr)
         return false;
+    // F2, which only reads the game out to a screen reader, is never held
+    // back.
+    if (type == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_F2)
+        return false;
     if (widget->window() == form_)
         return within(dialogClosed_);
     if (type != QEvent::KeyPress)

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -18,14 +19,15 @@ namespace tivirim::qt {
 namespace {
 
 // The stops in Tab order; a stop of several names is entered on the one
-// that is checked, or else on its first. The board stands between the exit
-// button and the text boxes.
+// that is checked, or else on its first. The board stands between the
+// scroll bars and the text boxes; the exit button comes last, so that a
+// slip of Tab or Shift+Tab from the board never lands on it.
 const char* const beforeBoard[][2] = {
-    {"cmdStart", nullptr}, {"cmdBlackWhite", nullptr}, {"cmdEiler", nullptr}, {"cmdBlack", nullptr},
-    {"cmdWhite", nullptr}, {"chkRotate", nullptr},     {"optVkl", "optVykl"}, {"hsbLavel", nullptr},
-    {"hsbDist", nullptr},  {"cmdExit", nullptr},
+    {"cmdStart", nullptr}, {"cmdEiler", nullptr}, {"cmdBlackWhite", nullptr}, {"cmdBlack", nullptr},
+    {"cmdWhite", nullptr}, {"chkRotate", nullptr}, {"optVkl", "optVykl"},      {"hsbLavel", nullptr},
+    {"hsbDist", nullptr},
 };
-const char* const afterBoard[] = {"txtPole", "txtResult", "txtKod", "txtTimer"};
+const char* const afterBoard[] = {"txtPole", "txtResult", "txtKod", "txtTimer", "cmdExit"};
 
 bool usable(const QWidget* widget)
 {
@@ -41,10 +43,11 @@ bool isArrow(int key)
 
 // A frame over the focused control, drawn by a widget of its own above all
 // the others, so that the controls keep their exact colours beneath it. It
-// lets every mouse event through.
-class FocusMark : public QWidget {
+// lets every mouse event through, and as a focus frame it is no control a
+// screen reader shows.
+class FocusMark : public QFocusFrame {
 public:
-    explicit FocusMark(QWidget* parent) : QWidget(parent)
+    explicit FocusMark(QWidget* parent) : QFocusFrame(parent)
     {
         setObjectName(QStringLiteral("focusMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -64,7 +67,8 @@ protected:
     }
 };
 
-KeyboardPlay::KeyboardPlay(FormWidget* form) : form_(form), mark_(new FocusMark(form))
+KeyboardPlay::KeyboardPlay(FormWidget* form, std::function<void(int keyCode)> functionKey)
+    : form_(form), mark_(new FocusMark(form)), functionKey_(std::move(functionKey))
 {
     auto named = [form](const char* name) {
         auto* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
@@ -206,7 +210,7 @@ void KeyboardPlay::updateMark()
     QWidget* focused = QApplication::focusWidget();
     const bool shown = fromKeyboard_ && focused != nullptr && stopOf(focused) >= 0 && usable(focused);
     if (shown) {
-        mark_->setGeometry(focused->geometry());
+        mark_->setGeometry(QRect(focused->mapTo(form_, QPoint(0, 0)), focused->size()));
         mark_->raise();
     }
     mark_->setVisible(shown);
@@ -231,6 +235,12 @@ bool KeyboardPlay::eventFilter(QObject* watched, QEvent* event)
 bool KeyboardPlay::keyPress(QWidget* widget, QKeyEvent* event)
 {
     const int key = event->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        constexpr int vbKeyF1 = 112;
+        if (!event->isAutoRepeat() && functionKey_)
+            functionKey_(vbKeyF1 + (key - Qt::Key_F1));
+        return true;
+    }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         fromKeyboard(true);
         return false;  // the form moves the focus

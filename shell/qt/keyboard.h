@@ -3,6 +3,7 @@
 // button, and the focus mark while the focus came from the keyboard.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QObject>
@@ -17,15 +18,18 @@ class FocusMark;
 class FormWidget;
 
 // Tab and Shift+Tab go through the stops in a fixed order, skipping those
-// hidden: the game buttons, the answer buttons, the check box, the option
-// buttons, the scroll bars, the exit button, the board, the text boxes. The
+// hidden: the game buttons as they stand on the screen, the answer buttons,
+// the check box, the option buttons, the scroll bars, the board, the text
+// boxes, and last the exit button, which is never next to the board. The
 // board is entered on the square shown bottom-left and the arrow keys move
 // from a square to its neighbour on the screen. The focused control shows
 // a mark from a Tab or an arrow key until the next mouse press; Return and
-// Enter press a focused command button only while its mark shows.
+// Enter press a focused command button only while its mark shows. A
+// function key pressed on any control is passed on with its key code (112
+// for F1), once however long it is held.
 class KeyboardPlay : public QObject {
 public:
-    explicit KeyboardPlay(FormWidget* form);
+    KeyboardPlay(FormWidget* form, std::function<void(int keyCode)> functionKey);
     ~KeyboardPlay() override;
 
     // The focus moved to the next stop (or the one before); false when the
@@ -53,6 +57,7 @@ private:
     std::vector<Stop> stops_;
     int boardStop_ = -1;
     FocusMark* mark_;
+    std::function<void(int keyCode)> functionKey_;
     bool fromKeyboard_ = false;
 };
 

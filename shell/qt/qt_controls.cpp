@@ -60,6 +60,12 @@ void QtWindow::raiseLoad()
     gate_.raise(load_);
 }
 
+void QtWindow::raiseKeyDown(int keyCode)
+{
+    if (keyDown_)
+        gate_.raise([this, keyCode] { keyDown_(keyCode); });
+}
+
 // ---------------------------------------------------------------------------
 // Command buttons
 
@@ -93,6 +99,11 @@ void QtCommandButton::setCaption(const std::string& caption)
 std::string QtCommandButton::caption() const
 {
     return button_->text().toStdString();
+}
+
+void QtCommandButton::setSpokenName(const std::string& name)
+{
+    button_->setAccessibleName(fromUtf8(name));
 }
 
 void QtCommandButton::setPicture(PicturePtr picture)
@@ -131,6 +142,9 @@ QtLabel::QtLabel(QWidget* parent, const ControlSpec& entry) : label_(new QLabel(
 void QtLabel::setCaption(const std::string& caption)
 {
     label_->setText(fromUtf8(caption));
+    // The control it names is called by its words.
+    if (QWidget* named = label_->buddy())
+        named->setAccessibleName(label_->text());
 }
 
 std::string QtLabel::caption() const

@@ -37,14 +37,18 @@ public:
     void setCaption(const std::string& caption) override;
     std::string caption() const override;
     void setLoadHandler(Handler handler) override { load_ = std::move(handler); }
+    void setKeyDownHandler(std::function<void(int keyCode)> handler) override { keyDown_ = std::move(handler); }
 
     // Raises Load; only the first call does.
     void raiseLoad();
+    // Raises KeyDown with the key code.
+    void raiseKeyDown(int keyCode);
 
 private:
     EventGate& gate_;
     std::unique_ptr<FormWidget> widget_;
     Handler load_;
+    std::function<void(int keyCode)> keyDown_;
     bool loaded_ = false;
 };
 
@@ -59,6 +63,7 @@ public:
     void setPicture(PicturePtr picture) override;
     bool hasPicture() const override { return picture_ != nullptr; }
     void setClickHandler(Handler handler) override { click_ = std::move(handler); }
+    void setSpokenName(const std::string& name) override;
 
 private:
     EventGate& gate_;

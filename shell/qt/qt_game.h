@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/form1.h"
+#include "shell/qt/announcer.h"
 #include "shell/qt/qt_services.h"
 #include "shell/qt/text_files.h"
 #include "shell/qt/qt_toolkit.h"
@@ -22,10 +23,11 @@ public:
     QtPictureLoader pictures;
     QtProgram program{form};
     QtTextFiles files;
+    QtAnnouncer announcer{form.widget()};
 
 private:
     explicit QtGame(Clock* clock)
-        : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files})
+        : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files, announcer})
     {
     }
     QtClock localClock_;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "shell/control_table.h"
+#include "shell/qt/accessibility.h"
 #include "shell/qt/input_guard.h"
 #include "shell/qt/keyboard.h"
 #include "shell/qt/qt_controls.h"
@@ -21,9 +22,11 @@ QtForm::QtForm()
     QtPicture::registerResource();
     window_ = std::make_unique<QtWindow>(gate_, [this] { end(); });
     build();
+    exposeToScreenReaders(window_->widget());
     // The guard comes second, so that it sees every key before the keyboard
     // play does (the last filter installed on the application runs first).
-    keyboard_ = std::make_unique<KeyboardPlay>(window_->form());
+    keyboard_ = std::make_unique<KeyboardPlay>(window_->form(),
+                                               [this](int keyCode) { window_->raiseKeyDown(keyCode); });
     guard_ = std::make_unique<InputGuard>(window_->widget());
     gate_.setWindowHooks({
         [this] {

@@ -135,18 +135,20 @@ private slots:
     }
 
     // The window opens with the focus on the first game button, unmarked;
-    // Tab goes through the panel, the board as one stop entered bottom-left,
-    // then the text boxes, and round again; Shift+Tab goes back the same way.
-    // Hidden answer buttons are skipped, and so is the hidden board.
+    // Tab goes through the panel (the game buttons as they stand on the
+    // screen), the board as one stop entered bottom-left, then the text
+    // boxes and last the exit button, never next to the board, and round
+    // again; Shift+Tab goes back the same way. Hidden answer buttons are
+    // skipped, and so is the hidden board.
     void tabOrder()
     {
         Game g;
         QVERIFY(g.open());
         QCOMPARE(g.focused(), QStringLiteral("cmdStart"));
         QVERIFY(!g.mark()->isVisible());
-        const QStringList forward{"cmdBlackWhite", "cmdEiler", "chkRotate", "optVkl",  "hsbLavel",
-                                  "hsbDist",       "cmdExit",  "cmdPole11", "txtPole", "txtResult",
-                                  "txtKod",        "txtTimer", "cmdStart"};
+        const QStringList forward{"cmdEiler", "cmdBlackWhite", "chkRotate", "optVkl", "hsbLavel",
+                                  "hsbDist",  "cmdPole11",     "txtPole",   "txtResult", "txtKod",
+                                  "txtTimer", "cmdExit",       "cmdStart"};
         QCOMPARE(tabThrough(g, forward.size()), forward);
         QStringList back = forward;
         std::reverse(back.begin(), back.end());
@@ -157,12 +159,13 @@ private slots:
         // The white-black game: its answer buttons are stops, the board is
         // not; the option stop is entered on the option that is set.
         press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
         QCOMPARE(g.focused(), QStringLiteral("cmdBlackWhite"));
         press(Qt::Key_Space);
         QVERIFY(g.widget("cmdBlack")->isVisible());
         static_cast<QRadioButton*>(g.widget("optVykl"))->setChecked(true);
-        const QStringList whiteBlack{"cmdEiler", "cmdBlack", "cmdWhite", "chkRotate", "optVykl", "hsbLavel",
-                                     "hsbDist",  "cmdExit",  "txtPole",  "txtResult", "txtKod",  "txtTimer"};
+        const QStringList whiteBlack{"cmdBlack", "cmdWhite",  "chkRotate", "optVykl", "hsbLavel", "hsbDist",
+                                     "txtPole",  "txtResult", "txtKod",    "txtTimer", "cmdExit",  "cmdStart"};
         QCOMPARE(tabThrough(g, whiteBlack.size()), whiteBlack);
     }
 
@@ -233,7 +236,6 @@ private slots:
         QCOMPARE(g.text("txtPole"), std::string("h8"));
 
         press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
         QCOMPARE(g.focused(), QStringLiteral("cmdEiler"));
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(g.widget("cmdEiler"), &held);
@@ -275,7 +277,6 @@ private slots:
         QVERIFY(g.open());
         const QImage before = g.game.form.widget()->grab().toImage();
         QWidget* eiler = g.widget("cmdEiler");
-        press(Qt::Key_Tab);
         press(Qt::Key_Tab);
         QVERIFY(g.markOn(eiler));
         const QImage marked = g.game.form.widget()->grab().toImage();

@@ -182,7 +182,7 @@ private:
                                                       : QPoint(widget->width() - 3, widget->height() - 3);
         if (!widget->isVisible())
             return widget->grab().toImage().pixelColor(inside);
-        return shown_.pixelColor(widget->geometry().topLeft() + inside);
+        return shown_.pixelColor(widget->mapTo(widget->window(), QPoint(0, 0)) + inside);
     }
 
 private slots:
@@ -262,8 +262,10 @@ private slots:
         }
         QCOMPARE(caption, control.caption);
 
-        QCOMPARE(widget->geometry(), QRect(pixels(control.left), pixels(control.top),
-                                           pixels(control.width), pixels(control.height)));
+        // In the window's client area, though the two options stand in a
+        // group of their own for screen readers.
+        QCOMPARE(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()),
+                 QRect(pixels(control.left), pixels(control.top), pixels(control.width), pixels(control.height)));
 
         if (!control.face.isEmpty()) {
             const QFont font = widget->font();
@@ -323,10 +325,18 @@ private slots:
             designed.insert(c.name);
         QCOMPARE(designed.size(), 90);
         QSet<QString> found;
-        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < children.size(); ++i) {
+            QWidget* child = children[i];
             // The keyboard's focus mark is no control; it opens hidden.
             if (child->objectName() == QStringLiteral("focusMark")) {
                 QVERIFY(!child->isVisible());
+                continue;
+            }
+            // The group of the two options draws nothing: it holds them.
+            if (child->objectName() == QStringLiteral("fraKoord")) {
+                QVERIFY(!child->autoFillBackground());
+                children += child->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
                 continue;
             }
             QVERIFY2(!found.contains(child->objectName()), qPrintable("twice: " + child->objectName()));

@@ -1,0 +1,31 @@
+// News for a screen reader: said as the description of the control that
+// has the focus, which a screen reader presents when it changes.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "shell/toolkit.h"
+
+namespace tivirim::qt {
+
+// The news stays the focused control's description until the focus moves
+// on, so that moving on says only the control. The same news again is
+// heard again.
+class QtAnnouncer : public QObject, public Announcer {
+public:
+    // News with no control focused is told about the window.
+    explicit QtAnnouncer(QWidget* window);
+
+    void announce(const std::string& text) override;
+
+private:
+    void describe(QWidget* widget, const QString& text);
+    void forget();
+
+    QWidget* window_;
+    QPointer<QWidget> described_;
+};
+
+}  // namespace tivirim::qt
