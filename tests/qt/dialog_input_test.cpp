@@ -480,7 +480,8 @@ private slots:
     }
 
     // After a dialog closes, the window beneath takes no press for the
-    // double-click interval; after it, presses reach it again.
+    // double-click interval, F2 (which only reads the game out) excepted;
+    // after it, presses reach it again.
     void windowIsQuietRightAfterADialog()
     {
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(500);
@@ -493,6 +494,10 @@ private slots:
         auto* start = part<QPushButton>(g.game.form, "cmdStart");
         click(start);
         QCOMPARE(g.game.form.textBox("txtPole").text(), std::string());
+        QTest::keyClick(start, Qt::Key_F2);
+        const QString said = start->hasFocus() ? start->accessibleDescription()
+                                               : g.game.form.widget()->accessibleDescription();
+        QVERIFY2(said.startsWith(QStringLiteral("Очки ")), qPrintable(said));
         QTest::qWait(600);
         click(start);
         QCOMPARE(g.game.form.textBox("txtPole").text(), std::string("h8"));
