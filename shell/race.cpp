@@ -9,7 +9,8 @@ constexpr float dogStart = 7680;
 constexpr float sharkStart = 11160;
 constexpr float catchDistance = 450;
 // The shark is told close once when it comes this near, and again only
-// after it has fallen back past the second distance.
+// after it has fallen back past the second distance (as it has at the start
+// of every race).
 constexpr float closeDistance = 1000;
 constexpr float fallenBackDistance = 1500;
 }  // namespace
@@ -97,7 +98,6 @@ void Form1::PutRaceAtStart()
 {
     imgdog.setLeft(dogStart);
     imgakula.setLeft(sharkStart);
-    s_.sharkClose = false;
 }
 
 }  // namespace tivirim
