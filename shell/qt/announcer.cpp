@@ -2,8 +2,36 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QVariantMap>
 
 namespace tivirim::qt {
+
+namespace {
+
+// Qt 6.4 tells a screen reader of a changed description with the control
+// itself where the new text belongs, so the text is never spoken (a screen
+// reader says what the event carries). The event goes once more, on Qt's
+// own connection to the accessibility bus, with the text, as later Qt
+// versions send it; a screen reader that had the text already says nothing
+// more.
+void tellScreenReaders(QWidget* widget, const QString& text)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+    if (!bus.isConnected() || control == nullptr)
+        return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(control));
+    QDBusMessage changed = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                      QStringLiteral("PropertyChange"));
+    changed.setArguments({QStringLiteral("accessible-description"), 0, 0, QVariant::fromValue(QDBusVariant(text)),
+                          QVariant::fromValue(QVariantMap())});
+    bus.send(changed);
+}
+
+}  // namespace
 
 QtAnnouncer::QtAnnouncer(QWidget* window) : window_(window)
 {
@@ -28,11 +56,11 @@ void QtAnnouncer::announce(const std::string& text)
     described_ = focused;
 }
 
+// Qt sends the change to screen readers itself.
 void QtAnnouncer::describe(QWidget* widget, const QString& text)
 {
     widget->setAccessibleDescription(text);
-    QAccessibleEvent changed(widget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
+    tellScreenReaders(widget, text);
 }
 
 void QtAnnouncer::forget()
