@@ -50,10 +50,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tivirim
 
-# The game keeps its record files in a working directory of its own.
+# The game keeps its record files in a working directory of its own, with
+# the knight's picture: copied when missing, and made new where it is a copy
+# of the first one shipped (assets/src/Night.ico); a link is left alone.
 run: build
 	mkdir -p $(RUNDIR)
-	[ -f $(RUNDIR)/Night.ico ] || cp assets/Night.ico $(RUNDIR)/Night.ico
+	[ -L $(RUNDIR)/Night.ico ] || { [ -f $(RUNDIR)/Night.ico ] && ! cmp -s $(RUNDIR)/Night.ico assets/src/Night.ico; } \
+	  || cp assets/Night.ico $(RUNDIR)/Night.ico
 	cd $(RUNDIR) && ../$(BUILD)/tivirim
 
 # Everything is built and tested: the suite, the benchmarks built (not run),
@@ -123,9 +126,11 @@ screenshot: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tivirim_screenshot
 	xvfb-run -a -s "-screen 0 1024x768x24" $(BUILD)/tivirim_screenshot package/screenshot.png
 
-# The program's icons, made again from the dog's drawing.
+# The program's icons and the window's sharper pictures, made again from
+# the drawings in assets/src and the files of the Debian packages they come
+# from.
 icons:
-	$(call install_missing,librsvg2-bin)
+	$(call install_missing,librsvg2-bin python3-pil python3-fonttools fonts-noto-color-emoji fonts-dejavu-core plasma-workspace-wallpapers)
 	sh assets/make_icons.sh
 
 clean:

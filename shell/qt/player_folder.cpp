@@ -1,5 +1,12 @@
 #include "shell/qt/player_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -20,12 +27,58 @@ bool writable(const QString& folder)
     return probe.open() && probe.write("0", 1) == 1 && probe.flush();
 }
 
-// The knight's picture, unless the folder has one already.
+// The knight's picture as the game first shipped it, with images of 48, 32
+// and 16 px only: its size and its SHA-256.
+constexpr qint64 firstKnightSize = 2734;
+constexpr char firstKnightSha256[] = "ec47da935b0f9a384e94856f2e0d06797b1babca287160a09d3db58dc1e3c296";
+
+// The file under the name is a plain file, not a link, with the bytes of
+// the first knight's picture.
+bool isFirstKnight(const QString& path)
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat status {};
+    QFile file;
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != firstKnightSize ||
+        !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return false;
+    }
+    const QByteArray bytes = file.read(firstKnightSize + 1);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == firstKnightSha256;
+}
+
+// The source's bytes written whole to the disk under a temporary name in
+// the folder, then renamed over the target; on any failure the target
+// stays as it was.
+void replaceKnight(const QString& source, const QString& target, const QString& folder)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = from.readAll();
+    QTemporaryFile copy(folder + QStringLiteral("/.tivirim-XXXXXX"));
+    if (bytes.isEmpty() || !copy.open() || copy.write(bytes) != bytes.size() || !copy.flush() ||
+        ::fsync(copy.handle()) != 0 || !copy.setPermissions(from.permissions()))
+        return;
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+        copy.setAutoRemove(false);
+}
+
+// The knight's picture, unless the folder has one already: the player's
+// own picture stays, and so does whatever a link under its name leads to,
+// and the link itself. A copy of the first knight's picture, which the
+// player never changed, is replaced by today's.
 void putKnight(const QString& dataDir, const QString& folder)
 {
+    const QString source = dataDir + QLatin1Char('/') + QLatin1String(knightPicture);
     const QString target = folder + QLatin1Char('/') + QLatin1String(knightPicture);
     if (!QFile::exists(target))
-        QFile::copy(dataDir + QLatin1Char('/') + QLatin1String(knightPicture), target);
+        QFile::copy(source, target);
+    else if (isFirstKnight(target))
+        replaceKnight(source, target, folder);
 }
 
 }  // namespace

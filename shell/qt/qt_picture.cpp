@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -12,15 +14,13 @@ static void registerPictures()
 
 namespace tivirim::qt {
 
-void QtPicture::registerResource()
-{
-    registerPictures();
-}
+namespace {
 
-std::shared_ptr<const QtPicture> QtPicture::read(const QString& path)
+// Every image of the file into the icon, at the given pixel ratio; the
+// largest of them, null when there is none.
+QImage readInto(QIcon& icon, const QString& path, qreal ratio)
 {
     QImageReader reader(path);
-    QIcon icon;
     QImage largest;
     // An icon file holds several sizes; a plain picture holds one.
     const int count = std::clamp(reader.imageCount(), 1, 16);
@@ -30,13 +30,49 @@ std::shared_ptr<const QtPicture> QtPicture::read(const QString& path)
         QImage image = reader.read();
         if (image.isNull())
             break;
+        image.setDevicePixelRatio(ratio);
         icon.addPixmap(QPixmap::fromImage(image));
         if (largest.isNull() || image.width() * image.height() > largest.width() * largest.height())
             largest = image;
     }
-    if (largest.isNull())
+    return largest;
+}
+
+}  // namespace
+
+void QtPicture::registerResource()
+{
+    registerPictures();
+}
+
+qreal QtPicture::screenRatio()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr ? qGuiApp->devicePixelRatio()
+                                                                                   : 1.0;
+}
+
+QString QtPicture::sharperPath(const QString& path)
+{
+    const qsizetype name = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return QString(path).insert(dot > name ? dot : path.size(), QLatin1String("@2x"));
+}
+
+std::shared_ptr<const QtPicture> QtPicture::read(const QString& path)
+{
+    QIcon icon;
+    QImage shown = readInto(icon, path, 1);
+    if (shown.isNull())
         return nullptr;
-    return std::make_shared<QtPicture>(icon, QPixmap::fromImage(largest));
+    if (path.startsWith(QLatin1String(":/")) && screenRatio() > 1) {
+        const QString sharper = sharperPath(path);
+        if (QFileInfo::exists(sharper)) {
+            QImage image = readInto(icon, sharper, 2);
+            if (!image.isNull())
+                shown = image;
+        }
+    }
+    return std::make_shared<QtPicture>(icon, QPixmap::fromImage(shown));
 }
 
 }  // namespace tivirim::qt

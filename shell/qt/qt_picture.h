@@ -11,7 +11,9 @@
 
 namespace tivirim::qt {
 
-// The icon with every size the file holds, and its largest image.
+// The icon with every size the file holds, and the image a picture control
+// shows: the largest, or on a screen of a higher pixel ratio the sharper
+// image of a picture of the resource.
 class QtPicture : public Picture {
 public:
     QtPicture(QIcon icon, QPixmap pixmap) : icon_(std::move(icon)), pixmap_(std::move(pixmap)) {}
@@ -24,7 +26,19 @@ public:
     static void registerResource();
 
     // Every image of a picture file or resource; null when it holds none.
+    // Where a screen's pixel ratio is above 1, a picture of the resource
+    // (":/...") that has a sharper image beside it, at twice the size and
+    // named as Qt names them (":/pictures/dog@2x" beside ":/pictures/dog"),
+    // shows from that one. The icon picks its size from the screen's pixel
+    // ratio as it is painted.
     static std::shared_ptr<const QtPicture> read(const QString& path);
+
+    // The name of a picture's image at twice the size: "@2x" before the
+    // suffix, if any.
+    static QString sharperPath(const QString& path);
+
+    // The highest pixel ratio of the screens; 1 without a screen.
+    static qreal screenRatio();
 
 private:
     QIcon icon_;

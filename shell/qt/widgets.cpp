@@ -6,27 +6,55 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QtMath>
 
 #include "shell/qt/look.h"
+#include "shell/qt/qt_picture.h"
 
 namespace tivirim::qt {
 
+namespace {
+
+// The part of the background a window of the size shows (only that part
+// is decoded and kept), for a screen of the pixel ratio: the picture itself
+// at 1; above, its image at twice the size, brought to the screen's pixels
+// where the ratio is not 2. Without that image, the picture itself.
+QImage readBackground(const QString& path, QSize size, qreal ratio)
+{
+    if (ratio > 1) {
+        QImageReader reader(QtPicture::sharperPath(path));
+        reader.setClipRect(QRect(QPoint(0, 0), (size * 2).boundedTo(reader.size())));
+        QImage image = reader.read();
+        if (!image.isNull()) {
+            if (ratio != 2)
+                image = image.scaled(qCeil(image.width() * ratio / 2), qCeil(image.height() * ratio / 2),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image.setDevicePixelRatio(ratio);
+            return image;
+        }
+    }
+    QImageReader reader(path);
+    reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(reader.size())));
+    return reader.read();
+}
+
+}  // namespace
+
 FormWidget::FormWidget(Rgb back, QSize size, const QString& background, std::function<void()> closed)
-    : back_(back), closed_(std::move(closed))
+    : back_(back), backgroundPath_(background), backgroundRatio_(devicePixelRatioF()), closed_(std::move(closed))
 {
     setFixedSize(size);
-    // Only the part the window shows is decoded and kept.
-    reading_ = std::async(std::launch::async, [background, size] {
-        QImageReader reader(background);
-        reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(reader.size())));
-        return reader.read();
-    });
+    reading_ = std::async(std::launch::async, readBackground, background, size, backgroundRatio_);
 }
 
 void FormWidget::paintEvent(QPaintEvent*)
 {
     if (reading_.valid())
         background_ = reading_.get();
+    if (devicePixelRatioF() != backgroundRatio_) {
+        backgroundRatio_ = devicePixelRatioF();
+        background_ = readBackground(backgroundPath_, size(), backgroundRatio_);
+    }
     QPainter painter(this);
     painter.fillRect(rect(), colourOf(back_));
     painter.drawImage(0, 0, background_);

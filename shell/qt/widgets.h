@@ -17,8 +17,10 @@ namespace tivirim::qt {
 
 // The client area: its back colour, and the background picture read on a
 // thread of its own while the controls are built, waited for at the first
-// paint. Closing it ends the program. Tab and Shift+Tab move the focus in
-// the order set for it.
+// paint. On a screen of a higher pixel ratio the background comes from its
+// image at twice the size, and is read again when the window moves to a
+// screen of another ratio. Closing it ends the program. Tab and Shift+Tab
+// move the focus in the order set for it.
 class FormWidget : public QWidget {
 public:
     FormWidget(Rgb back, QSize size, const QString& background, std::function<void()> closed);
@@ -34,8 +36,10 @@ protected:
 private:
     std::function<bool(bool next)> focusOrder_;
     Rgb back_;
+    QString backgroundPath_;
     std::future<QImage> reading_;
     QImage background_;
+    qreal backgroundRatio_;
     std::function<void()> closed_;
 };
 
