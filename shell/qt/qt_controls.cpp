@@ -76,14 +76,17 @@ QtCommandButton::QtCommandButton(EventGate& gate, QWidget* parent, const Control
       graphical_(entry.graphical)
 {
     placeAndFont(button_, entry);
-    button_->setFocusPolicy(Qt::StrongFocus);
+    setVisible(entry.visible);
     button_->setIconSize(QSize(32, 32));
     QObject::connect(button_, &QPushButton::clicked, button_, [this] { gate_.raise(click_); });
 }
 
+// A hidden button takes no focus, and a screen reader does not offer it as
+// one that could.
 void QtCommandButton::setVisible(bool visible)
 {
     button_->setVisible(visible);
+    button_->setFocusPolicy(visible ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 bool QtCommandButton::visible() const

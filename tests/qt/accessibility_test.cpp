@@ -89,6 +89,10 @@ private slots:
         QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Координаты"));
         QCOMPARE(group->childCount(), 2);
 
+        // Hidden, the answer buttons are no focusable controls; shown, they are.
+        QVERIFY(!of(part(game.form, "cmdWhite"))->state().focusable);
+        QVERIFY(of(part(game.form, "cmdStart"))->state().focusable);
+
         QWidget* mark = part(game.form, "focusMark");
         for (int i = 0; i < of(window)->childCount(); ++i)
             QVERIFY(of(window)->child(i)->object() != mark);
