@@ -12,7 +12,8 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
                  libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
-                 appstream desktop-file-utils
+                 appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
+                 python3-pyatspi xdotool
 
 # Root runs a command as it is; anyone else through sudo, where there is one.
 ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
