@@ -30,6 +30,8 @@
 #include "tests/qt/qt_test_support.h"
 
 using tivirim::qt::testing::part;
+using tivirim::qt::testing::contents;
+using tivirim::qt::testing::put;
 using tivirim::qt::testing::waitLimitMs;
 
 namespace {
@@ -91,19 +93,6 @@ double offShare(const QImage& grab, const QImage& picture)
             off += qAbs(qRed(g) - qRed(p)) > 2 || qAbs(qGreen(g) - qGreen(p)) > 2 || qAbs(qBlue(g) - qBlue(p)) > 2;
         }
     return opaque == 0 ? 1.0 : double(off) / double(opaque);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 }  // namespace

@@ -40,6 +40,8 @@
 using tivirim::qt::PlayerFolder;
 using tivirim::qt::playerFolderPath;
 
+using tivirim::qt::testing::contents;
+using tivirim::qt::testing::put;
 using tivirim::qt::testing::waitLimitMs;
 
 namespace {
@@ -118,19 +120,6 @@ int playAsInstalledGame()
         });
     });
     return installedGame(argc, argv);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -32,6 +33,21 @@ T* part(const QtForm& form, const char* name)
     if (found == nullptr)
         qFatal("the window has no part named %s", name);
     return found;
+}
+
+// The bytes of a file, or "(none)" when it cannot be read.
+inline QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// A file holding the bytes, or a failure of the test.
+inline void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The longest a test waits on the window system or a dialog (a window to
