@@ -492,7 +492,7 @@ def check_tree(game, report, what):
                      f"not a group «Координаты»")
 
 
-def first_start(program, picture, folder, report):
+def first_start(program, folder, report):
     """A first start in an empty folder: the window, the stops and the
     squares in every view, «Нажми на поле» lost by a wrong answer, the
     tour's start, a move and its restarts, then «Выход»."""
@@ -597,7 +597,7 @@ def knight_tour(game, report):
                         f"name «УРОВЕНЬ {value}» on the level's scroll bar")
 
 
-def later_start(program, picture, folder, report):
+def later_start(program, folder, report):
     """A start with a record: the window's name, «Белое-Чёрное» with the
     board hidden, the shark's approach and catch, then F2."""
     with open(os.path.join(folder, "record.dat"), "wb") as f:
@@ -734,7 +734,7 @@ def main(program, picture):
         folder = tempfile.mkdtemp(prefix="tivirim-reader-")
         shutil.copy(picture, os.path.join(folder, "Night.ico"))
         try:
-            run(program, picture, folder, report)
+            run(program, folder, report)
         except Failed as failure:
             report.check(False, f"{run.__name__}: {failure}")
         except (GLib.Error, subprocess.SubprocessError) as error:
