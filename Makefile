@@ -93,7 +93,7 @@ package: deps-test
 # The package as Debian's tools judge it, and installed and started.
 package-check: package
 	lintian --fail-on error,warning --display-info $(DEB)/tivirim_*.deb
-	appstreamcli validate --no-net package/invalid.tivirim.Tivirim.metainfo.xml
+	appstreamcli validate --no-net $(DEB)/invalid.tivirim.Tivirim.metainfo.xml
 	desktop-file-validate package/tivirim.desktop
 	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_*.deb
 

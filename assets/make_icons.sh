@@ -8,7 +8,7 @@
 # runs it, with the tools and packages installed, after a change to a source.
 set -eu
 here=$(dirname "$0")
-for size in 48 64 128 256; do
+for size in 16 22 32 48 64 128 256; do
     rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio \
         --output "$here/icons/tivirim-$size.png" "$here/src/dog.svg"
 done

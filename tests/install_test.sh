@@ -37,7 +37,7 @@ share=$root/usr/share
 [ -f "$share/applications/tivirim.desktop" ] || fail "no desktop entry"
 [ -f "$share/metainfo/invalid.tivirim.Tivirim.metainfo.xml" ] || fail "no metainfo"
 [ -f "$share/man/man6/tivirim.6.gz" ] || fail "no manual page"
-for size in 48 64 128 256; do
+for size in 16 22 32 48 64 128 256; do
     [ -f "$share/icons/hicolor/${size}x$size/apps/tivirim.png" ] || fail "no $size px icon"
 done
 [ -f "$share/icons/hicolor/scalable/apps/tivirim.svg" ] || fail "no scalable icon"
