@@ -14,6 +14,14 @@ GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins 
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
                  python3-pyatspi xdotool
+# What dpkg-buildpackage needs to build the package: the Build-Depends and
+# the tools it runs.
+PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
+                    qt6-base-dev fonts-liberation libgtest-dev
+
+# The package's version and architecture, from debian/changelog and dpkg.
+VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
+ARCH    := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 
 # Root runs a command as it is; anyone else through sudo, where there is one.
 ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
@@ -77,25 +85,38 @@ test-asan: deps-test
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The Debian package, built with the distribution's flags (hardening and
-# fortify included) in a build of its own, in the games layout.
-package: deps-test
-	@if [ ! -f $(DEB)/CMakeCache.txt ]; then \
-	  export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	  cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games; \
-	fi
-	cmake --build $(DEB) -j $(JOBS)
-	cd $(DEB) && cpack -G DEB
+# The Debian package, built by dpkg-buildpackage (source and binary, unsigned)
+# from a fresh copy of the tree in $(DEB)/tivirim-$(VERSION): the package,
+# its debug symbols, the .dsc, the .tar.xz and the .changes land in $(DEB).
+# The copy is the last commit with the changes not yet committed, or, out of
+# Git, the tree without its build folders.
+package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	$(call build_package,$(DEB))
 
-# The package as Debian's tools judge it, and installed and started.
-package-check: package
-	lintian --fail-on error,warning --display-info $(DEB)/tivirim_*.deb
-	appstreamcli validate --no-net $(DEB)/invalid.tivirim.Tivirim.metainfo.xml
-	desktop-file-validate package/tivirim.desktop
-	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_*.deb
+define build_package
+	rm -rf $(1)/tivirim-$(VERSION) $(1)/tivirim_$(VERSION)* $(1)/tivirim-dbgsym_$(VERSION)*
+	mkdir -p $(1)/tivirim-$(VERSION)
+	if git rev-parse --git-dir >/dev/null 2>&1; then \
+	  commit=$$(git stash create); \
+	  git archive --format=tar $${commit:-HEAD} | tar -x -C $(1)/tivirim-$(VERSION); \
+	else \
+	  tar -c --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . | tar -x -C $(1)/tivirim-$(VERSION); \
+	fi
+	cd $(1)/tivirim-$(VERSION) && dpkg-buildpackage -us -uc -j$(JOBS)
+endef
+
+DEB_FILES = $(DEB)/tivirim_$(VERSION)_$(ARCH).deb $(DEB)/tivirim-dbgsym_$(VERSION)_$(ARCH).deb
+PACKAGE_TREE = $(DEB)/tivirim-$(VERSION)/debian/tivirim
+
+# The package as Debian's tools judge it (lintian on the .changes checks the
+# .dsc and both packages), its metainfo and menu entry as installed, and the
+# package unpacked and started.
+package-check: deps-test package
+	lintian --pedantic --fail-on error,warning --display-info $(DEB)/tivirim_$(VERSION)_$(ARCH).changes
+	appstreamcli validate --no-net $(PACKAGE_TREE)/usr/share/metainfo/invalid.tivirim.Tivirim.metainfo.xml
+	desktop-file-validate $(PACKAGE_TREE)/usr/share/applications/tivirim.desktop
+	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_$(VERSION)_$(ARCH).deb
 
 # Speed and memory against a bare Qt window, in a release build under Xvfb.
 BENCH ?= build-bench
