@@ -23,6 +23,14 @@ PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfon
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
 ARCH    := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 
+# Builds made here date what they make by the last commit, or, out of Git,
+# by the changelog's last entry: the same tree builds the same files.
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || \
+                       date -d "$$(sed -n 's/^ -- .*>  //p' debian/changelog | head -n 1)" +%s)
+endif
+export SOURCE_DATE_EPOCH
+
 # Root runs a command as it is; anyone else through sudo, where there is one.
 ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
@@ -89,7 +97,8 @@ test-asan: deps-test
 # from a fresh copy of the tree in $(DEB)/tivirim-$(VERSION): the package,
 # its debug symbols, the .dsc, the .tar.xz and the .changes land in $(DEB).
 # The copy is the last commit with the changes not yet committed, or, out of
-# Git, the tree without its build folders.
+# Git, the tree without its build folders. dpkg-buildpackage takes the date
+# of its files from debian/changelog, not from the commit.
 package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 	$(call build_package,$(DEB))
@@ -103,10 +112,9 @@ define build_package
 	else \
 	  tar -c --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . | tar -x -C $(1)/tivirim-$(VERSION); \
 	fi
-	cd $(1)/tivirim-$(VERSION) && dpkg-buildpackage -us -uc -j$(JOBS)
+	cd $(1)/tivirim-$(VERSION) && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -j$(JOBS)
 endef
 
-DEB_FILES = $(DEB)/tivirim_$(VERSION)_$(ARCH).deb $(DEB)/tivirim-dbgsym_$(VERSION)_$(ARCH).deb
 PACKAGE_TREE = $(DEB)/tivirim-$(VERSION)/debian/tivirim
 
 # The package as Debian's tools judge it (lintian on the .changes checks the
