@@ -36,7 +36,7 @@ ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
 	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
 
-.PHONY: all deps deps-test configure build run test test-asan package package-check bench install uninstall screenshot icons clean
+.PHONY: all deps deps-test configure build run test test-asan package package-check package-reproducible bench install uninstall screenshot icons clean
 
 all: build
 
@@ -84,6 +84,7 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory package-check
+	$(MAKE) --no-print-directory package-reproducible
 	$(MAKE) --no-print-directory test-asan
 
 test-asan: deps-test
@@ -126,6 +127,32 @@ package-check: deps-test package
 	desktop-file-validate $(PACKAGE_TREE)/usr/share/applications/tivirim.desktop
 	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_$(VERSION)_$(ARCH).deb
 
+# The package built twice from the same tree, in two folders, a second or
+# more apart: both times the same two packages, byte for byte. Where they
+# differ, what differs is shown: the packages' file lists, then the files.
+REPRO ?= build-reproducible
+PACKAGE_FILES = tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb
+package-reproducible: deps-test
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	rm -rf $(REPRO)
+	$(call build_package,$(REPRO)/first)
+	sleep 1
+	$(call build_package,$(REPRO)/the-second-one)
+	@status=0; cd $(REPRO); \
+	for f in $(PACKAGE_FILES); do \
+	  cmp first/$$f the-second-one/$$f && continue; \
+	  status=1; \
+	  echo "$$f differs between two builds of the same tree."; \
+	  dpkg-deb -c first/$$f > first/$$f.list; dpkg-deb -c the-second-one/$$f > the-second-one/$$f.list; \
+	  diff -u first/$$f.list the-second-one/$$f.list || true; \
+	  mkdir -p first/$$f.files the-second-one/$$f.files; \
+	  dpkg-deb -R first/$$f first/$$f.files; dpkg-deb -R the-second-one/$$f the-second-one/$$f.files; \
+	  diff -r -q first/$$f.files the-second-one/$$f.files || true; \
+	done; \
+	if [ $$status = 0 ]; then echo "Two builds made the same packages, byte for byte."; \
+	else echo "The package is not reproducible: see above." >&2; fi; \
+	exit $$status
+
 # Speed and memory against a bare Qt window, in a release build under Xvfb.
 BENCH ?= build-bench
 bench: deps-test
@@ -164,4 +191,4 @@ icons:
 	sh assets/make_icons.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(DEB) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(DEB) $(REPRO) $(BENCH)
