@@ -114,8 +114,12 @@ TEST_F(SpeechTest, TheSharksApproachAndCatch)
     tk.click("cmdStart");
     news();
     auto gap = [&] { return left("imgakula") - left("imgdog"); };
-    while (gap() >= 1000 && tk.tick("tmrMyTimer2") == 1) {
-    }
+    // The race runs until the shark is close (or the race stops).
+    auto untilClose = [&] {
+        while (gap() >= 1000 && tk.tick("tmrMyTimer2") == 1) {
+        }
+    };
+    untilClose();
     EXPECT_EQ(news(), (Said{"Ход 1: акула близко"}));
     tk.tick("tmrMyTimer2", 10);
     EXPECT_EQ(news(), Said{});
@@ -125,8 +129,7 @@ TEST_F(SpeechTest, TheSharksApproachAndCatch)
         tk.clickSquare("h8");
     tk.tick("tmrMyTimer2");
     news();
-    while (gap() >= 1000 && tk.tick("tmrMyTimer2") == 1) {
-    }
+    untilClose();
     const std::string move = std::to_string(s().stepCount);
     EXPECT_EQ(news(), (Said{"Ход " + move + ": акула близко"}));
     while (tk.tick("tmrMyTimer2") == 1) {
@@ -136,8 +139,7 @@ TEST_F(SpeechTest, TheSharksApproachAndCatch)
 
     // A new game is watched afresh.
     tk.click("cmdBlackWhite");
-    while (gap() >= 1000 && tk.tick("tmrMyTimer2") == 1) {
-    }
+    untilClose();
     EXPECT_EQ(news(), (Said{"Ход 1: аш 8", "Ход 1: акула близко"}));
 
     tk.click("cmdEiler");

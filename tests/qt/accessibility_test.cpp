@@ -32,6 +32,19 @@ class AccessibilityTest : public QObject {
 
     QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
+    // The game's window, loaded, shown and active.
+    struct Shown {
+        StillClock clock;
+        tivirim::qt::QtGame game{clock};
+        QWidget* window = game.form.widget();
+        Shown()
+        {
+            game.form.raiseLoad();
+            window->show();
+            window->activateWindow();
+        }
+    };
+
 private slots:
     void initTestCase()
     {
@@ -45,11 +58,9 @@ private slots:
     // the keyboard's focus mark is no part of what a screen reader sees.
     void rolesAndNames()
     {
-        StillClock clock;
-        tivirim::qt::QtGame game(clock);
-        game.form.raiseLoad();
-        QWidget* window = game.form.widget();
-        window->show();
+        Shown shown;
+        tivirim::qt::QtGame& game = shown.game;
+        QWidget* window = shown.window;
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(of(window)->role(), QAccessible::Window);
         QCOMPARE(of(window)->text(QAccessible::Name), window->windowTitle());
@@ -111,13 +122,9 @@ private slots:
     // the game from any control.
     void newsOnTheFocusedControl()
     {
-        StillClock clock;
-        tivirim::qt::QtGame game(clock);
-        game.form.raiseLoad();
-        QWidget* window = game.form.widget();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        Shown shown;
+        tivirim::qt::QtGame& game = shown.game;
+        QVERIFY(QTest::qWaitForWindowActive(shown.window));
         QWidget* start = part(game.form, "cmdStart");
         start->setFocus();
         QTest::keyClick(start, Qt::Key_Space);
