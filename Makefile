@@ -13,7 +13,7 @@ GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins 
                  libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
-                 python3-pyatspi xdotool
+                 python3-pyatspi xdotool autopkgtest mmdebstrap
 # What dpkg-buildpackage needs to build the package: the Build-Depends and
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
@@ -36,7 +36,7 @@ ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
 	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
 
-.PHONY: all deps deps-test configure build run test test-asan package package-check package-reproducible bench install uninstall screenshot icons clean
+.PHONY: all deps deps-test configure build run test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
 
 all: build
 
@@ -84,6 +84,7 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory package-check
+	$(MAKE) --no-print-directory package-autopkgtest
 	$(MAKE) --no-print-directory package-reproducible
 	$(MAKE) --no-print-directory test-asan
 
@@ -126,6 +127,27 @@ package-check: deps-test package
 	appstreamcli validate --no-net $(PACKAGE_TREE)/usr/share/metainfo/invalid.tivirim.Tivirim.metainfo.xml
 	desktop-file-validate $(PACKAGE_TREE)/usr/share/applications/tivirim.desktop
 	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_$(VERSION)_$(ARCH).deb
+
+# The package's own tests (debian/tests), run by autopkgtest in a throwaway
+# Debian 12 root, never on this machine: first the package built here,
+# installed there by apt and dpkg; then the source package alone, whose
+# Build-Depends are installed there and which is built and tested there.
+# The root is made once by mmdebstrap from this machine's own apt sources and
+# kept in the build folder; each run brings it up to date (-U). Where the
+# archive can't be reached, this fails. For root, tests/autopkgtest/bin puts
+# an unshare first that needs no subordinate ids (see there).
+TESTBED ?= $(BUILD)/debian-12.tar
+AUTOPKGTEST = PATH=$(CURDIR)/tests/autopkgtest/bin:$$PATH autopkgtest -U
+package-autopkgtest: deps-test package
+	@mkdir -p $(dir $(TESTBED))
+	[ -s $(TESTBED) ] || { python3 tests/autopkgtest/debian_sources.py bookworm > $(TESTBED).sources && \
+	  mmdebstrap --variant=apt --format=tar bookworm $(TESTBED).part $(TESTBED).sources && \
+	  mv $(TESTBED).part $(TESTBED); }
+	rm -rf $(DEB)/autopkgtest-installed $(DEB)/autopkgtest-built
+	$(AUTOPKGTEST) --output-dir $(DEB)/autopkgtest-installed \
+	  $(DEB)/tivirim_$(VERSION)_$(ARCH).changes -- unshare -t $(TESTBED)
+	$(AUTOPKGTEST) --output-dir $(DEB)/autopkgtest-built \
+	  $(DEB)/tivirim_$(VERSION).dsc -- unshare -t $(TESTBED)
 
 # The package built twice from the same tree, in two folders, a second or
 # more apart: both times the same two packages, byte for byte. Where they
