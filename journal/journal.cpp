@@ -1,0 +1,293 @@
+#include "journal/journal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace tivirim::journal {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> gameCodes{"click", "colour", "tour"};
+constexpr std::array<std::string_view, 7> endCodes{"won", "wrong", "caught", "stopped",
+                                                   "new-game", "exit", "closed"};
+constexpr std::size_t columnCount = 16;
+
+template <typename Number>
+std::optional<Number> number(std::string_view text)
+{
+    Number value{};
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> flag(std::string_view text)
+{
+    if (text == "0")
+        return false;
+    if (text == "1")
+        return true;
+    return std::nullopt;
+}
+
+std::string scoreText(double score)
+{
+    char buffer[32];
+    if (std::isfinite(score) && score == std::floor(score) && std::fabs(score) < 1e15)
+        std::snprintf(buffer, sizeof buffer, "%.0f", score);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.17g", score);
+    return buffer;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool leap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysIn(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap(year) ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+std::string_view gameCode(Game game)
+{
+    return gameCodes[static_cast<std::size_t>(game)];
+}
+
+std::string_view endCode(End end)
+{
+    return endCodes[static_cast<std::size_t>(end)];
+}
+
+std::optional<Game> gameOfCode(std::string_view code)
+{
+    for (std::size_t i = 0; i < gameCodes.size(); ++i)
+        if (gameCodes[i] == code)
+            return static_cast<Game>(i);
+    return std::nullopt;
+}
+
+std::optional<End> endOfCode(std::string_view code)
+{
+    for (std::size_t i = 0; i < endCodes.size(); ++i)
+        if (endCodes[i] == code)
+            return static_cast<End>(i);
+    return std::nullopt;
+}
+
+const std::string& headerLine()
+{
+    static const std::string header =
+        "game_id,time,game,level,distance,turned,labels,event,"
+        "target,answer,answer_square,right,ms,end,score,path\r\n";
+    return header;
+}
+
+std::string csvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string formatLine(const Entry& e)
+{
+    const bool answer = e.event == Event::Answer;
+    const std::array<std::string, columnCount> fields{
+        csvField(e.gameId),
+        csvField(e.time),
+        std::string(gameCode(e.game)),
+        std::to_string(e.level),
+        std::to_string(e.distance),
+        e.turned ? "1" : "0",
+        e.labels ? "1" : "0",
+        answer ? "answer" : "end",
+        answer ? csvField(e.target) : "",
+        answer ? csvField(e.answer) : "",
+        answer ? csvField(e.answerSquare) : "",
+        answer ? (e.right ? "1" : "0") : "",
+        answer ? std::to_string(e.ms) : "",
+        answer ? "" : std::string(endCode(e.end)),
+        answer ? "" : scoreText(e.score),
+        answer ? "" : std::to_string(e.path),
+    };
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += ',';
+        line += fields[i];
+    }
+    line += "\r\n";
+    return line;
+}
+
+std::optional<std::vector<std::string>> splitFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (true) {
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            while (true) {
+                if (i >= line.size())
+                    return std::nullopt;  // never closed
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (i < line.size() && line[i] != ',')
+                return std::nullopt;  // text after the closing quote
+        } else {
+            const std::size_t comma = line.find(',', i);
+            const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+            field.assign(line.substr(i, end - i));
+            if (field.find('"') != std::string::npos)
+                return std::nullopt;
+            i = end;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size())
+            return fields;
+        ++i;  // the comma
+    }
+}
+
+std::optional<Entry> parseLine(std::string_view line)
+{
+    const auto fields = splitFields(line);
+    if (!fields || fields->size() != columnCount)
+        return std::nullopt;
+    const auto& f = *fields;
+    Entry e;
+    e.gameId = f[0];
+    e.time = f[1];
+    const auto game = gameOfCode(f[2]);
+    const auto level = number<int>(f[3]);
+    const auto distance = number<int>(f[4]);
+    const auto turned = flag(f[5]);
+    const auto labels = flag(f[6]);
+    if (e.gameId.empty() || !parseTime(e.time) || !game || !level || !distance || !turned || !labels)
+        return std::nullopt;
+    e.game = *game;
+    e.level = *level;
+    e.distance = *distance;
+    e.turned = *turned;
+    e.labels = *labels;
+    if (f[7] == "answer") {
+        const auto right = flag(f[11]);
+        const auto ms = number<std::int64_t>(f[12]);
+        if (f[8].empty() || f[9].empty() || !right || !ms || *ms < 0 || !f[13].empty()
+            || !f[14].empty() || !f[15].empty())
+            return std::nullopt;
+        e.event = Event::Answer;
+        e.target = f[8];
+        e.answer = f[9];
+        e.answerSquare = f[10];
+        e.right = *right;
+        e.ms = *ms;
+        return e;
+    }
+    if (f[7] == "end") {
+        const auto end = endOfCode(f[13]);
+        const auto score = number<double>(f[14]);
+        const auto path = number<int>(f[15]);
+        if (!end || !score || !std::isfinite(*score) || !path || !f[8].empty() || !f[9].empty()
+            || !f[10].empty() || !f[11].empty() || !f[12].empty())
+            return std::nullopt;
+        e.event = Event::End;
+        e.end = *end;
+        e.score = *score;
+        e.path = *path;
+        return e;
+    }
+    return std::nullopt;
+}
+
+// "2026-12-24T16:45:12.345+03:00" (or "Z" for UTC).
+std::optional<Time> parseTime(std::string_view t)
+{
+    auto digits = [&](std::size_t at, std::size_t count) -> std::optional<int> {
+        if (at + count > t.size())
+            return std::nullopt;
+        int value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return std::nullopt;
+            value = value * 10 + (t[i] - '0');
+        }
+        return value;
+    };
+    if (t.size() < 24 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':'
+        || t[16] != ':' || t[19] != '.')
+        return std::nullopt;
+    const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    const auto hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+    const auto ms = digits(20, 3);
+    if (!year || !month || !day || !hour || !minute || !second || !ms)
+        return std::nullopt;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > daysIn(*year, *month) || *hour > 23
+        || *minute > 59 || *second > 60)
+        return std::nullopt;
+    int offset = 0;
+    if (t.size() == 24 && t[23] == 'Z') {
+        offset = 0;
+    } else if (t.size() == 29 && (t[23] == '+' || t[23] == '-') && t[26] == ':') {
+        const auto oh = digits(24, 2), om = digits(27, 2);
+        if (!oh || !om || *oh > 23 || *om > 59)
+            return std::nullopt;
+        offset = (*oh * 60 + *om) * (t[23] == '-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    const std::int64_t days = daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+    const std::int64_t localMs =
+        ((days * 24 + *hour) * 60 + *minute) * 60000 + std::int64_t(*second) * 1000 + *ms;
+    return Time{localMs - std::int64_t(offset) * 60000, std::string(t.substr(0, 10))};
+}
+
+std::string formatTime(int year, int month, int day, int hour, int minute, int second,
+                       int millisecond, int offsetMinutes)
+{
+    const char sign = offsetMinutes < 0 ? '-' : '+';
+    const int offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", year,
+                  month, day, hour, minute, second, millisecond, sign, offset / 60, offset % 60);
+    return buffer;
+}
+
+}  // namespace tivirim::journal

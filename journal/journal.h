@@ -1,0 +1,100 @@
+// The play journal: one CSV line (RFC 4180, UTF-8) per answer and one per
+// game's end, appended by every copy of the game that plays in a folder and
+// read by the progress program. Plain C++, shared by both.
+//
+// Columns, in order:
+//   game_id   random, one per game; lines of copies sharing a folder interleave
+//   time      local time with its UTC offset, ISO 8601 to the millisecond
+//   game      click | colour | tour
+//   level, distance, turned (0/1), labels (0/1)
+//   event     answer | end
+//   an answer: target, answer, answer_square, right (0/1), ms
+//   an end:    end, score, path
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tivirim::journal {
+
+inline constexpr const char* fileName = "journal.csv";
+
+enum class Game { Click, Colour, Tour };
+enum class Event { Answer, End };
+// How a game ended.
+enum class End {
+    Won,      // the last answer reached the banana, or the knight every square
+    Wrong,    // a wrong answer ended a quiz game
+    Caught,   // the shark caught the dog
+    Stopped,  // a scroll bar was moved in play
+    NewGame,  // a game was started while this one ran
+    Exit,     // «Выход»
+    Closed,   // the window was closed
+};
+
+std::string_view gameCode(Game game);
+std::string_view endCode(End end);
+std::optional<Game> gameOfCode(std::string_view code);
+std::optional<End> endOfCode(std::string_view code);
+
+// The answers of «Белое-Чёрное».
+inline constexpr const char* lightAnswer = "белое";
+inline constexpr const char* darkAnswer = "чёрное";
+
+struct Entry {
+    std::string gameId;
+    std::string time;
+    Game game = Game::Click;
+    int level = 0;
+    int distance = 0;
+    bool turned = false;
+    bool labels = true;
+    Event event = Event::Answer;
+    // An answer. target: the square to find (in the tour, the square the
+    // knight left); answer: the square by the name it was answered with,
+    // «белое» or «чёрное», or in the tour the square clicked; answerSquare:
+    // the square clicked by its normal name, that is by its place on the
+    // screen (empty for a colour answer); ms: from the draw, or in the tour
+    // from the previous move, to the answer.
+    std::string target;
+    std::string answer;
+    std::string answerSquare;
+    bool right = false;
+    std::int64_t ms = 0;
+    // An end.
+    End end = End::Won;
+    double score = 0;
+    int path = 0;
+};
+
+// The header line, with its line break.
+const std::string& headerLine();
+// One entry as a line, with its line break (CR LF).
+std::string formatLine(const Entry& entry);
+
+// One line without its line break: the entry, or nothing for a line that is
+// not a whole entry of the journal (the header included).
+std::optional<Entry> parseLine(std::string_view line);
+// The fields of one CSV line; nothing for a quote that is never closed or
+// stray text after a closing quote.
+std::optional<std::vector<std::string>> splitFields(std::string_view line);
+// A field written as CSV: quoted where it holds a comma, a quote or a line
+// break.
+std::string csvField(std::string_view text);
+
+// A journal time read: the instant in milliseconds since 1970 UTC, and the
+// local date it fell on ("2026-12-24").
+struct Time {
+    std::int64_t utcMs = 0;
+    std::string localDate;
+};
+std::optional<Time> parseTime(std::string_view text);
+// A time as the journal writes it, from the local date and time and the
+// UTC offset in minutes.
+std::string formatTime(int year, int month, int day, int hour, int minute, int second,
+                       int millisecond, int offsetMinutes);
+
+}  // namespace tivirim::journal

@@ -1,0 +1,44 @@
+// Reading a journal as its bytes come, chunk by chunk, with memory bounded
+// by the longest line kept: a line longer than any the game writes is
+// skipped without being held.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "journal/journal.h"
+
+namespace tivirim::journal {
+
+struct ReadCounts {
+    std::int64_t lines = 0;    // lines seen, the header and a torn last line included
+    std::int64_t entries = 0;  // lines read as entries
+    std::int64_t skipped = 0;  // lines that are no entry (the header aside)
+    bool tornLastLine = false; // the bytes end inside a line
+};
+
+class JournalReader {
+public:
+    using Sink = std::function<void(const Entry&)>;
+    // Longer lines are skipped; the game's lines are a few hundred bytes.
+    static constexpr std::size_t maxLine = 4096;
+
+    explicit JournalReader(Sink sink);
+    void feed(std::string_view bytes);
+    // The end of the bytes: a last line with no line break is torn (a copy
+    // was killed while writing it) and skipped.
+    void finish();
+    const ReadCounts& counts() const { return counts_; }
+
+private:
+    void endLine();
+
+    Sink sink_;
+    std::string line_;
+    bool overlong_ = false;
+    ReadCounts counts_;
+};
+
+}  // namespace tivirim::journal
