@@ -1,0 +1,94 @@
+// What the progress program shows, reckoned from the play journals with no
+// window: one player's page and the class table. Plain C++.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journal/journal.h"
+#include "journal/journal_reader.h"
+
+namespace tivirim::progress {
+
+// A square's cell: (row - 1) * 8 + (column - 1), a1 = 0, h8 = 63.
+using Cell = int;
+
+// The answers of one square in one view of the board.
+struct SquareAnswers {
+    std::int64_t answers = 0;
+    std::int64_t wrong = 0;
+    // The median time to find it, in ms; nothing before the first right answer.
+    std::optional<std::int64_t> medianMs;
+    double wrongShare() const { return answers ? double(wrong) / double(answers) : 0.0; }
+};
+
+// A heat map: the 64 squares, each at its place on the screen.
+using HeatMap = std::array<SquareAnswers, 64>;
+
+// One game kind at one level.
+struct LevelScores {
+    std::int64_t games = 0;
+    double best = 0;
+    double average = 0;
+};
+
+// One day of play ("2026-12-24", local).
+struct DayPlay {
+    std::int64_t games = 0;
+    std::int64_t playedMs = 0;        // from each game's first line to its end
+    std::map<journal::Game, double> bestScore;  // the day's best score per game
+};
+
+struct PlayerPage {
+    std::string name;
+    // «Нажми на поле» by the square to find, each square at its place on the
+    // screen: the board as it stands, and the board turned.
+    HeatMap clickAsItStands;
+    HeatMap clickTurned;
+    // «Белое-Чёрное»: the light/dark answers per named square.
+    HeatMap colour;
+    // The tour's longest path, its squares in the order reached (normal
+    // names), and its length.
+    std::vector<std::string> bestTour;
+    std::map<journal::Game, std::map<int, LevelScores>> scores;  // by game, then level
+    std::map<std::string, DayPlay> days;                           // by local date
+    std::int64_t games = 0;
+    std::int64_t rightAnswers = 0;
+    std::int64_t answers = 0;
+    std::optional<std::int64_t> medianFindMs;  // «Нажми на поле», right answers
+    std::string lastPlayed;                    // the latest time seen, as written
+};
+
+// How reading a folder went, for the window to say what to do.
+enum class FolderState {
+    Read,            // journals read
+    NoJournal,       // a player's folder with no journal yet
+    Unreadable,      // a journal that can't be read
+    NoPlayers,       // a folder with no player's folder in it
+    Missing,         // no such folder
+};
+
+struct ReadReport {
+    FolderState state = FolderState::Read;
+    journal::ReadCounts counts;   // every journal's lines together
+    bool folderWritable = true;   // the game can keep a journal there
+    std::int64_t bytes = 0;
+};
+
+// One row of the class table.
+struct ClassRow {
+    std::string name;
+    std::string folder;                     // the player's folder
+    std::int64_t games = 0;
+    std::int64_t rightAnswers = 0;
+    std::optional<std::int64_t> medianFindMs;
+    std::vector<std::string> weakestSquares;  // up to three, weakest first (normal names)
+    std::string lastPlayed;
+    ReadReport report;
+};
+
+}  // namespace tivirim::progress

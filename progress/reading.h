@@ -1,0 +1,59 @@
+// Reading players' folders and class folders into the progress program's
+// pages and table. Runs off the window's thread: it reports how far it has
+// come and stops when asked. It only reads; it never writes a journal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "progress/progress_model.h"
+
+namespace tivirim::progress {
+
+struct ReadProgress {
+    std::int64_t bytesRead = 0;
+    std::int64_t bytesTotal = 0;
+};
+using ProgressFn = std::function<void(const ReadProgress&)>;
+using CancelFn = std::function<bool()>;
+
+enum class FolderKind {
+    Player,   // holds a journal, or the game's record files
+    Class,    // holds players' folders
+    Empty,    // neither
+    Missing,  // no folder there, or one that can't be opened
+};
+FolderKind folderKind(const std::string& folder);
+
+struct PlayerResult {
+    PlayerPage page;
+    ReadReport report;
+};
+PlayerResult readPlayer(const std::string& folder, const std::string& name,
+                        const ProgressFn& progress = {}, const CancelFn& cancel = {});
+
+struct ClassResult {
+    std::vector<ClassRow> rows;  // by name
+    ReadReport report;           // NoPlayers when no sub-folder is a player's
+};
+ClassResult readClass(const std::string& folder, const ProgressFn& progress = {},
+                      const CancelFn& cancel = {});
+
+// The full name of the user who runs the program, or the login where it
+// has none.
+std::string ownFullName();
+
+// What the window says of a folder read, in Russian: what happened and what
+// to do; empty when all was read.
+std::string reportText(const ReadReport& report);
+
+enum class ClassColumn { Name, Games, RightAnswers, MedianFind, Weakest, LastPlayed };
+void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending);
+
+// The class table as CSV (RFC 4180, UTF-8); a cell that begins with = + -
+// or @ begins with an apostrophe, so that a spreadsheet takes it as text.
+std::string classTableCsv(const std::vector<ClassRow>& rows);
+
+}  // namespace tivirim::progress
