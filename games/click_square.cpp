@@ -13,6 +13,7 @@ void Form1::cmdStart_Click()
 // the board and the step procedure.
 void Form1::StartQuiz(bool whiteBlack)
 {
+    JournalEnd(journal::End::NewGame);
     lblDist.setCaption("ДИСТАНЦИЯ " + shownNumber(hsbDist.value()));
     s_.distance = toInt16(textToNumber(shownNumber(hsbDist.value())));
     PlaceBanana();
@@ -31,6 +32,7 @@ void Form1::StartQuiz(bool whiteBlack)
     tmrMyTimer.setEnabled(true);
     tmrMyTimer2.setEnabled(true);
     PutRaceAtStart();
+    JournalStart(whiteBlack ? journal::Game::Colour : journal::Game::Click);
     if (whiteBlack)
         Generanion();
     else
@@ -51,6 +53,7 @@ void Form1::NextQuizTarget(float dogStep)
 {
     txtKod.setText(shownNumber(s_.stepCount));
     DrawSequence();
+    s_.answerFrom = services_.journal.milliseconds();
     txtPole.setText(s_.targetSquare);
     imgdog.setLeft(imgdog.left() - dogStep);
     txtResult.setText(shownNumber(Score()));
@@ -75,6 +78,7 @@ void Form1::WinQuiz()
 // A won game: the race stops, the player is told, the record step.
 void Form1::Win()
 {
+    JournalEnd(journal::End::Won);
     tmrMyTimer.setEnabled(false);
     tmrMyTimer2.setEnabled(false);
     ShowMessage("Поздравляем! Вы победили!");
@@ -84,10 +88,12 @@ void Form1::Win()
 
 void Form1::QuizAnswer(const std::string& answeredName)
 {
-    if (s_.targetSquare == answeredName)
+    if (s_.targetSquare == answeredName) {
         Generation();
-    else
+    } else {
+        JournalEnd(journal::End::Wrong);
         LoseQuiz("неверно");
+    }
 }
 
 }  // namespace tivirim

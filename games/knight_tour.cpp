@@ -21,6 +21,7 @@ void Form1::cmdEiler_Click()
 
 void Form1::Eiler2()
 {
+    JournalEnd(journal::End::NewGame);
     txtPole.setText("Э");
     VklBoard();
     s_.distance = tourSquares;
@@ -43,6 +44,7 @@ void Form1::Eiler2()
     s_.curCol = start->column;
     s_.curRow = start->row;
     PutKnight(*start);
+    JournalStart(journal::Game::Tour);
     Announce("конь на " + spokenSquareName(start->normalName));
 }
 
@@ -51,8 +53,12 @@ void Form1::KnightMove()
     const int dc = std::abs(s_.newCol - s_.curCol);
     const int dr = std::abs(s_.newRow - s_.curRow);
     const bool knightStep = (dr == 2 && dc == 1) || (dc == 2 && dr == 1);
-    if (!knightStep || s_.tourBoard(s_.newCol, s_.newRow) != 0)
+    const bool legal = knightStep && s_.tourBoard(s_.newCol, s_.newRow) == 0;
+    const std::string& clicked = squareAt(s_.newCol, s_.newRow).normalName;
+    JournalAnswer(squareAt(s_.curCol, s_.curRow).normalName, clicked, clicked, legal);
+    if (!legal)
         return;
+    s_.answerFrom = services_.journal.milliseconds();
     PoleClear();
     Night();
     s_.tourBoard(s_.curCol, s_.curRow) = s_.stepCount;

@@ -25,10 +25,14 @@ void Form1::AnswerColour(bool dark)
 {
     s_.wrongFlag = "Yes";
     const Square* square = squareNamed(s_.targetSquare);
+    JournalAnswer(s_.targetSquare, dark ? journal::darkAnswer : journal::lightAnswer, "",
+                  square && square->dark == dark);
     if (square && square->dark == dark)
         Generanion();
-    if (s_.wrongFlag == "Yes")
+    if (s_.wrongFlag == "Yes") {
+        JournalEnd(journal::End::Wrong);
         LoseQuiz("неверно");
+    }
 }
 
 void Form1::Generanion()

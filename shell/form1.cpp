@@ -40,6 +40,7 @@ Form1::Form1(Controls& controls, const Services& services)
     }
     form_.setLoadHandler([this] { Form_Load(); });
     form_.setKeyDownHandler([this](int keyCode) { Form_KeyDown(keyCode); });
+    form_.setUnloadHandler([this] { Form_Unload(); });
     cmdStart.setClickHandler([this] { cmdStart_Click(); });
     cmdEiler.setClickHandler([this] { cmdEiler_Click(); });
     cmdBlackWhite.setClickHandler([this] { cmdBlackWhite_Click(); });
@@ -99,6 +100,7 @@ void Form1::Announce(const std::string& news)
 
 void Form1::cmdExit_Click()
 {
+    JournalEnd(journal::End::Exit);
     services_.program.end();
 }
 
@@ -125,7 +127,9 @@ void Form1::cmdPole_Click(const Square& square)
         KnightMove();
         return;
     }
-    QuizAnswer(answeredName(square, chkRotate.value()));
+    const std::string& answered = answeredName(square, chkRotate.value());
+    JournalAnswer(s_.targetSquare, answered, square.normalName, s_.targetSquare == answered);
+    QuizAnswer(answered);
 }
 
 void Form1::ShowMessage(const std::string& text)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "journal/journal.h"
 #include "shell/game_state.h"
 #include "shell/numbers.h"
 #include "shell/toolkit.h"
@@ -30,6 +31,8 @@ public:
     // F2 says the score, the path, the time and the record to a player
     // who uses a screen reader.
     void Form_KeyDown(int keyCode);
+    // The player closes the window.
+    void Form_Unload();
     void cmdExit_Click();
     void GameOver();
 
@@ -106,6 +109,11 @@ private:
     void Announce(const std::string& news);
     void LoseQuiz(const std::string& how);
     void WatchShark();
+    void JournalStart(journal::Game game);
+    void JournalAnswer(const std::string& target, const std::string& answer,
+                       const std::string& answerSquare, bool right);
+    void JournalEnd(journal::End how);
+    journal::Entry JournalEntry(journal::Event event);
 
     GameState s_;
     Services services_;

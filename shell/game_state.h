@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "journal/journal.h"
+
 namespace tivirim {
 
 // The tour's move numbers by square, indexed by column and row 1..8.
@@ -54,6 +56,9 @@ struct GameState {
     TourBoard tourBoard;           // move numbers, 0 = not left yet
     std::int16_t tourMode = 0;     // 1 while the knight's tour is in play
     bool sharkClose = false;       // the shark was told close, and has not fallen back since
+    std::string gameId;            // the journal's id of the game in play, "" for none
+    journal::Game journalGame = journal::Game::Click;  // its kind
+    std::int64_t answerFrom = 0;   // the journal clock at the last draw, or the tour's last move
 };
 
 }  // namespace tivirim

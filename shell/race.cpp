@@ -25,6 +25,7 @@ void Form1::tmrMyTimer2_Timer()
 {
     imgakula.setLeft(imgakula.left() - s_.level);
     if (imgakula.left() - imgdog.left() < catchDistance) {
+        JournalEnd(journal::End::Caught);
         if (s_.tourMode == 1)
             GameOver();
         else
@@ -47,6 +48,7 @@ void Form1::WatchShark()
 
 void Form1::hsbLavel_Change()
 {
+    JournalEnd(journal::End::Stopped);
     lblLavel.setCaption("УРОВЕНЬ " + shownNumber(hsbLavel.value()));
     s_.level = toInt16(textToNumber(shownNumber(hsbLavel.value())));
     if (s_.stepCount != 0)
@@ -57,6 +59,7 @@ void Form1::hsbLavel_Change()
 
 void Form1::hsbDist_Change()
 {
+    JournalEnd(journal::End::Stopped);
     lblDist.setCaption("ДИСТАНЦИЯ " + shownNumber(hsbDist.value()));
     s_.distance = toInt16(textToNumber(shownNumber(hsbDist.value())));
     PlaceBanana();

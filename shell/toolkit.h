@@ -34,6 +34,9 @@ public:
     // Raised for a function key pressed on any control of the window, with
     // its key code: 112 for F1 to 123 for F12, in any keyboard layout.
     virtual void setKeyDownHandler(std::function<void(int keyCode)> handler) = 0;
+    // Raised when the player closes the window, before it goes; not when
+    // the program ends it.
+    virtual void setUnloadHandler(Handler handler) = 0;
 };
 
 class CommandButton {
@@ -169,6 +172,23 @@ public:
     virtual void announce(const std::string& text) = 0;
 };
 
+// The play journal of the working directory: lines appended by every copy
+// of the program that plays there, kept from one run to the next. A line is
+// whole in the journal or not there at all; a journal that can't be written
+// loses its lines without a word, and never holds up the game.
+class Journal {
+public:
+    virtual ~Journal() = default;
+    // A new game's id: random, so that copies sharing a folder never share one.
+    virtual std::string newGameId() = 0;
+    // The local time now with its UTC offset, as the journal writes it.
+    virtual std::string localTime() = 0;
+    // A count of milliseconds that only goes forward, for the answers' times.
+    virtual std::int64_t milliseconds() = 0;
+    // Appends one line, its line break included.
+    virtual void append(const std::string& line) = 0;
+};
+
 class Program {
 public:
     virtual ~Program() = default;
@@ -239,6 +259,7 @@ struct Services {
     Program& program;
     TextFiles& files;
     Announcer& announcer;
+    Journal& journal;
 };
 
 }  // namespace tivirim

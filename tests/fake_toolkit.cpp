@@ -175,6 +175,15 @@ void FakeToolkit::pressFunctionKey(int keyCode)
         window_.keyDown(keyCode);
 }
 
+void FakeToolkit::closeWindow()
+{
+    if (ended)
+        return;
+    if (window_.unload)
+        window_.unload();
+    ended = true;
+}
+
 int FakeToolkit::tick(std::string_view name, int n)
 {
     FakeTimer& t = tmr(name);

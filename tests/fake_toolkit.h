@@ -21,8 +21,10 @@ public:
     std::string caption() const override { return caption_; }
     void setLoadHandler(Handler h) override { load = std::move(h); }
     void setKeyDownHandler(std::function<void(int)> h) override { keyDown = std::move(h); }
+    void setUnloadHandler(Handler h) override { unload = std::move(h); }
     std::string caption_;
     Handler load;
+    Handler unload;
     std::function<void(int)> keyDown;
 };
 
@@ -122,11 +124,12 @@ class FakeToolkit : public Controls,
                     public PictureLoader,
                     public Clock,
                     public Program,
-                    public Announcer {
+                    public Announcer,
+                    public Journal {
 public:
     FakeToolkit();
 
-    Services services(TextFiles& files) { return {*this, *this, *this, *this, files, *this}; }
+    Services services(TextFiles& files) { return {*this, *this, *this, *this, files, *this, *this}; }
 
     // Controls
     Window& window() override { return window_; }
@@ -160,6 +163,7 @@ public:
     // Ticks an enabled timer up to n times; stops when it is switched off.
     int tick(std::string_view timer, int n = 1);
     void pressFunctionKey(int keyCode);
+    void closeWindow();  // the window's close box
 
     // Dialogs
     void messageBox(const std::string& text, std::int16_t style, const std::string& title) override;
@@ -200,6 +204,17 @@ public:
     // Announcer: every text said, in order.
     void announce(const std::string& text) override { announcements.push_back(text); }
     std::vector<std::string> announcements;
+
+    // Journal: every line appended, in order; ids "game1", "game2", ...; the
+    // time and the milliseconds are the test's to set.
+    std::string newGameId() override { return "game" + std::to_string(++gameIds); }
+    std::string localTime() override { return journalTime; }
+    std::int64_t milliseconds() override { return journalMs; }
+    void append(const std::string& line) override { journalLines.push_back(line); }
+    std::vector<std::string> journalLines;
+    int gameIds = 0;
+    std::string journalTime = "2026-12-24T10:00:00.000+03:00";
+    std::int64_t journalMs = 0;
 
 private:
     template <class T>

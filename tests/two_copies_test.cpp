@@ -10,11 +10,13 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 
+#include "journal/journal_reader.h"
 #include "tests/child_process.h"
 
 namespace tivirim::testing {
@@ -24,13 +26,33 @@ namespace {
 // then has hung.
 constexpr std::chrono::seconds hang(20);
 
-// The names of all that is in the folder, in order, with a blank between.
+// The names of all that is in the folder but the journal, in order, with a
+// blank between.
 std::string entries(const QString& dir)
 {
-    return QDir(dir)
-        .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot)
-        .join(' ')
-        .toStdString();
+    QStringList names =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
+    names.removeAll(QStringLiteral("journal.csv"));
+    return names.join(' ').toStdString();
+}
+
+// The journal both copies wrote to: its header, then whole lines only, and
+// one game won for each game played, each game with an id of its own.
+void expectJournalOfGames(const QString& file, int games)
+{
+    const std::string bytes = bytesOf(file).toStdString();
+    ASSERT_EQ(bytes.rfind(journal::headerLine(), 0), 0u) << bytes;
+    std::set<std::string> ids;
+    int won = 0;
+    journal::JournalReader reader([&](const journal::Entry& e) {
+        ids.insert(e.gameId);
+        won += e.event == journal::Event::End && e.end == journal::End::Won;
+    });
+    reader.feed(bytes);
+    reader.finish();
+    EXPECT_EQ(reader.counts().skipped, 0) << bytes;
+    EXPECT_EQ(won, games);
+    EXPECT_EQ(static_cast<int>(ids.size()), games);
 }
 
 // copy_child running in a folder: its stdin written a command at a time,
@@ -164,6 +186,10 @@ TEST(TwoCopiesInOneFolder, TheHigherRecordStays)
         EXPECT_EQ(shown(bytesOf(dir.filePath("record.dat"))), shown(c.score));
         EXPECT_EQ(shown(bytesOf(dir.filePath("name.dat"))), shown(c.name));
         EXPECT_EQ(entries(dir.path()), recordFiles);
+        int games = 0;
+        for (const Step& step : c.steps)
+            games += step.command && std::string(step.command).rfind("play ", 0) == 0;
+        expectJournalOfGames(dir.filePath("journal.csv"), games);
     }
 }
 

@@ -66,6 +66,12 @@ void QtWindow::raiseKeyDown(int keyCode)
         gate_.raise([this, keyCode] { keyDown_(keyCode); });
 }
 
+void QtWindow::raiseUnload()
+{
+    if (unload_)
+        gate_.raise(unload_);
+}
+
 // ---------------------------------------------------------------------------
 // Command buttons
 

@@ -38,17 +38,21 @@ public:
     std::string caption() const override;
     void setLoadHandler(Handler handler) override { load_ = std::move(handler); }
     void setKeyDownHandler(std::function<void(int keyCode)> handler) override { keyDown_ = std::move(handler); }
+    void setUnloadHandler(Handler handler) override { unload_ = std::move(handler); }
 
     // Raises Load; only the first call does.
     void raiseLoad();
     // Raises KeyDown with the key code.
     void raiseKeyDown(int keyCode);
+    // Raises Unload: the player closes the window.
+    void raiseUnload();
 
 private:
     EventGate& gate_;
     std::unique_ptr<FormWidget> widget_;
     Handler load_;
     std::function<void(int keyCode)> keyDown_;
+    Handler unload_;
     bool loaded_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "shell/form1.h"
 #include "shell/qt/announcer.h"
+#include "shell/qt/journal_file.h"
 #include "shell/qt/qt_services.h"
 #include "shell/qt/text_files.h"
 #include "shell/qt/qt_toolkit.h"
@@ -24,10 +25,11 @@ public:
     QtProgram program{form};
     QtTextFiles files;
     QtAnnouncer announcer{form.widget()};
+    QtJournal journal;
 
 private:
     explicit QtGame(Clock* clock)
-        : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files, announcer})
+        : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files, announcer, journal})
     {
     }
     QtClock localClock_;

@@ -20,7 +20,10 @@ namespace tivirim::qt {
 QtForm::QtForm()
 {
     QtPicture::registerResource();
-    window_ = std::make_unique<QtWindow>(gate_, [this] { end(); });
+    window_ = std::make_unique<QtWindow>(gate_, [this] {
+        window_->raiseUnload();
+        end();
+    });
     build();
     exposeToScreenReaders(window_->widget());
     // The guard comes second, so that it sees every key before the keyboard
