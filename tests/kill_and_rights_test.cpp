@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,8 +35,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "journal/journal_reader.h"
 #include "shell/form1.h"
 #include "shell/numbers.h"
+#include "shell/qt/journal_file.h"
 #include "shell/qt/text_files.h"
 #include "tests/child_process.h"
 #include "tests/fake_toolkit.h"
@@ -212,6 +216,8 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
     int strayRuns = 0;
     QStringList strays;
     int betweenTheWrites = 0;  // kills that found a new score beside the name before it
+    QByteArray journalBefore;  // the journal after the run before
+    std::int64_t journalEntries = 0;
 
     for (int run = 0; run < runs; ++run) {
         const Moment& moment = cycle[run % std::size(cycle)];
@@ -330,12 +336,29 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
             EXPECT_EQ(now, states[*exactly]) << "while the child waited:" << passed;
         }
 
-        // Nothing else in the folder but left-over temporary files of the
-        // record files.
+        // The journal keeps every line it had and gains whole lines: a kill
+        // loses at most the line being written, never an earlier one.
+        const QByteArray journalNow = bytesOf(dir.filePath("journal.csv"));
+        EXPECT_TRUE(journalNow.startsWith(journalBefore)) << "the journal lost lines";
+        if (!journalNow.isEmpty()) {
+            EXPECT_TRUE(journalNow.startsWith(QByteArray::fromStdString(journal::headerLine())));
+            journal::JournalReader reader([](const journal::Entry&) {});
+            reader.feed(std::string_view(journalNow.constData(), static_cast<std::size_t>(journalNow.size())));
+            reader.finish();
+            EXPECT_EQ(reader.counts().skipped, reader.counts().tornLastLine ? 1 : 0)
+                << "a line in the journal is not whole";
+            EXPECT_GE(reader.counts().entries, journalEntries);
+            journalEntries = reader.counts().entries;
+        }
+        journalBefore = journalNow;
+
+        // Nothing else in the folder but the journal and left-over temporary
+        // files of the record files.
         QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System
                                                         | QDir::Dirs | QDir::NoDotAndDotDot);
         others.removeAll("record.dat");
         others.removeAll("name.dat");
+        others.removeAll("journal.csv");
         for (const QString& other : others)
             EXPECT_TRUE(other.startsWith("record.dat.") || other.startsWith("name.dat."))
                 << other.toStdString();
@@ -371,6 +394,7 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
                 runs, betweenTheWrites, disk.score.trimmed().constData(), summary.c_str(), strayRuns,
                 strays.join(' ').toStdString().c_str());
     EXPECT_GT(highest, 0) << "no game reached the disk";
+    EXPECT_GT(journalEntries, 0) << "no line reached the journal";
 }
 
 // ---------------------------------------------------------------------------
@@ -833,6 +857,183 @@ TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
         EXPECT_EQ(at(r, "score"), (c.saved ? QByteArray("1500\r\n") : goodScore).toHex().toStdString());
         EXPECT_EQ(at(r, "name"), (c.saved ? nameLine : goodName).toHex().toStdString());
         EXPECT_EQ(at(r, "stray"), "");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The journal on disk
+
+namespace journal_file {
+
+const std::string header = journal::headerLine();
+const std::string line1 = "a1,2026-12-24T10:00:00.000+03:00,click,1,10,0,1,answer,e4,e4,e4,1,900,,,\r\n";
+const std::string line2 = "a1,2026-12-24T10:00:01.000+03:00,click,1,10,0,1,end,,,,,,exit,0,1\r\n";
+
+// Two lines appended by the game's journal in the working folder, in a
+// child that may not take more than five seconds.
+void appendTwo(Report& r)
+{
+    alarm(5);
+    qt::QtJournal journal;
+    journal.append(line1);
+    journal.append(line2);
+    r["appended"] = "yes";
+}
+
+std::string kindOf(const char* path)
+{
+    struct stat st {};
+    if (lstat(path, &st) != 0)
+        return "none";
+    return S_ISLNK(st.st_mode) ? "link" : S_ISDIR(st.st_mode) ? "folder" : S_ISFIFO(st.st_mode) ? "pipe" : "file";
+}
+
+}  // namespace journal_file
+
+// The journal is made with its header and then only appended to, a line at
+// a time; a line a full disk cut short is ended before the next. A link in
+// its place is never followed, a folder or a pipe there is never written,
+// and none of them holds up the game.
+TEST(JournalFile, AppendedOnlyToARegularFile)
+{
+    using namespace journal_file;
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath("other.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::string after;  // journal.csv's bytes, or its kind
+    };
+    const Case cases[] = {
+        {"no journal yet", [] {}, header + line1 + line2},
+        {"a journal with lines", [] { put("journal.csv", QByteArray::fromStdString(header + line2)); },
+         header + line2 + line1 + line2},
+        {"a torn last line", [] { put("journal.csv", QByteArray::fromStdString(header + "a1,2026-12")); },
+         header + "a1,2026-12\r\n" + line1 + line2},
+        {"a link to a file elsewhere",
+         [&] {
+             put(target, "kept\n");
+             (void)!symlink(target.toLocal8Bit().constData(), "journal.csv");
+         },
+         "link"},
+        {"a dangling link", [&] { (void)!symlink(target.toLocal8Bit().constData(), "journal.csv"); }, "link"},
+        {"a folder", [] { (void)!mkdir("journal.csv", 0755); }, "folder"},
+        {"a pipe", [] { (void)!mkfifo("journal.csv", 0644); }, "pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile::remove(target);
+        const Report r = runInChild([&](Report& out) {
+            if (chdir(dir.path().toLocal8Bit().constData()) != 0) {
+                out["error"] = "no folder";
+                return;
+            }
+            c.before();
+            appendTwo(out);
+            out["kind"] = kindOf("journal.csv");
+        });
+        SCOPED_TRACE("the child saw:" + shown(r));
+        ASSERT_EQ(at(r, "status"), "0");
+        EXPECT_EQ(at(r, "appended"), "yes");
+        if (at(r, "kind") == "file")
+            EXPECT_EQ(bytesOf(dir.filePath("journal.csv")).toStdString(), c.after);
+        else
+            EXPECT_EQ(at(r, "kind"), c.after);
+        if (std::string(c.what).find("elsewhere") != std::string::npos)
+            EXPECT_EQ(bytesOf(target), QByteArray("kept\n"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+// A folder the player may not write, or a journal they may not write, takes
+// no line and stops nothing; a full disk loses the lines that find no
+// room, and once there is room again the next line is whole.
+TEST(JournalFile, UnwritableAndFullDisk)
+{
+    using namespace journal_file;
+    {
+        SCOPED_TRACE("a folder the player may not write");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        const Report r = runAsPlayer(dir.path(), appendTwo);
+        ASSERT_EQ(at(r, "status"), "0") << shown(r);
+        EXPECT_EQ(at(r, "appended"), "yes");
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("journal.csv")));
+    }
+    {
+        SCOPED_TRACE("a journal the player may not write");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+        put(dir.filePath("journal.csv"), QByteArray::fromStdString(header));
+        ASSERT_EQ(chmod(dir.filePath("journal.csv").toLocal8Bit().constData(), 0444), 0);
+        const Report r = runAsPlayer(dir.path(), appendTwo);
+        ASSERT_EQ(at(r, "status"), "0") << shown(r);
+        EXPECT_EQ(bytesOf(dir.filePath("journal.csv")).toStdString(), header);
+    }
+    {
+        SCOPED_TRACE("a journal the player may write but not read");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        put(dir.filePath("journal.csv"), QByteArray::fromStdString(header));
+        ASSERT_EQ(chmod(dir.filePath("journal.csv").toLocal8Bit().constData(), 0222), 0);
+        const Report r = runAsPlayer(dir.path(), appendTwo);
+        ASSERT_EQ(at(r, "status"), "0") << shown(r);
+        EXPECT_EQ(bytesOf(dir.filePath("journal.csv")).toStdString(), header + line1 + line2);
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        const Report r = runInChild([&](Report& out) {
+            enterSmallDisk(out);
+            if (out.count("error"))
+                return;
+            alarm(5);
+            qt::QtJournal journal;
+            journal.append(line1);
+            // Fill the disk to the last byte: the journal's own last page too.
+            if (!fillDiskBut(0)) {
+                out["error"] = "the disk could not be filled";
+                return;
+            }
+            const std::string tail = bytesOf("journal.csv").toStdString();
+            const int fd = ::open("journal.csv", O_WRONLY | O_APPEND);
+            const std::string fill(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - tail.size() - 10, 'x');
+            const bool filled = fd >= 0 && ::write(fd, ("z" + fill).data(), fill.size() + 1) > 0;
+            ::close(fd);
+            out["filled"] = filled ? "yes" : "no";
+            const qsizetype filledSize = bytesOf("journal.csv").size();
+            for (int k = 0; k < 3; ++k)
+                journal.append(line2);  // 10 bytes of room: the first is cut short
+            out["grew"] = std::to_string(bytesOf("journal.csv").size() - filledSize);
+            std::remove("filler");
+            journal.append(line1);
+            out["after"] = bytesOf("journal.csv").mid(static_cast<qsizetype>(tail.size())).toHex().toStdString();
+            out["tail"] = QByteArray::fromStdString(tail).toHex().toStdString();
+        });
+        ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
+        ASSERT_EQ(at(r, "status"), "0");
+        ASSERT_EQ(at(r, "filled"), "yes");
+        const auto unhex = [&](const char* key) { return QByteArray::fromHex(QByteArray::fromStdString(at(r, key))).toStdString(); };
+        EXPECT_EQ(unhex("tail"), header + line1);
+        const std::string after = unhex("after");
+        EXPECT_LE(std::stoi(at(r, "grew")), 10) << "more was written to the full disk than it had room for";
+        ASSERT_GE(after.size(), line1.size());
+        EXPECT_EQ(after.substr(after.size() - line1.size()), line1);
+        // Read back: every line before the torn one, and the one after it, whole.
+        std::vector<std::string> read;
+        journal::JournalReader reader([&](const journal::Entry& e) { read.push_back(e.time); });
+        const std::string all = unhex("tail") + unhex("after");
+        reader.feed(all);
+        reader.finish();
+        EXPECT_EQ(read.size(), 2u) << "a line before the full disk, and the one after it";
+        EXPECT_GE(reader.counts().skipped, 1);
+        EXPECT_FALSE(reader.counts().tornLastLine);
     }
 }
 

@@ -16,7 +16,8 @@ namespace tivirim::qt {
 
 namespace {
 
-constexpr int appendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// Read as well as written, so that its last byte can be seen.
+constexpr int appendFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // The whole text in as few writes as the kernel takes; false when one fails.
 bool writeAll(int fd, const std::string& text)
@@ -34,12 +35,16 @@ bool writeAll(int fd, const std::string& text)
 }
 
 // The journal opened for appending, made with its header when it is not
-// there, or -1. Only a regular file is written.
-int openJournal(const std::string& fileName, bool& made)
+// there, or -1. Only a regular file is written. torn tells that it ends
+// inside a line, as a full disk may have left it.
+int openJournal(const std::string& fileName, bool& made, bool& torn)
 {
     made = false;
+    torn = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = ::open(fileName.c_str(), appendFlags);
+        if (fd < 0 && errno == EACCES)  // a file the player may write but not read
+            fd = ::open(fileName.c_str(), (appendFlags & ~O_RDWR) | O_WRONLY);
         if (fd < 0 && errno == ENOENT) {
             fd = ::open(fileName.c_str(), appendFlags | O_CREAT | O_EXCL, 0666);
             if (fd < 0 && errno == EEXIST)
@@ -53,6 +58,10 @@ int openJournal(const std::string& fileName, bool& made)
             ::close(fd);
             return -1;
         }
+        char last = '\n';
+        if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
+            last = '\n';  // opened for writing only: nothing to go by
+        torn = last != '\n';
         return fd;
     }
     return -1;
@@ -90,16 +99,14 @@ std::int64_t QtJournal::milliseconds()
 void QtJournal::append(const std::string& line)
 {
     bool made = false;
-    const int fd = openJournal(fileName_, made);
+    bool torn = false;
+    const int fd = openJournal(fileName_, made, torn);
     if (fd < 0)
         return;
-    const std::string text = made ? journal::headerLine() + line : line;
-    if (!writeAll(fd, text)) {
-        // A full disk may have taken part of the line: end it, so that the
-        // next copy's line starts a line of its own.
-        static const std::string lineBreak = "\r\n";
-        writeAll(fd, lineBreak);
-    }
+    // A line a full disk cut short is ended first, so that it takes no
+    // whole line with it.
+    const std::string text = (made ? journal::headerLine() : torn ? "\r\n" : "") + line;
+    (void)writeAll(fd, text);
     ::close(fd);
 }
 
