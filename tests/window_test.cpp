@@ -196,28 +196,6 @@ private slots:
         QCOMPARE(messages_.size(), 1);
     }
 
-    // The journal in the window's folder: the game in play when the window's
-    // close box is clicked ends there, with a line that says so, after the
-    // lines of its answers.
-    void closingTheWindowEndsTheGameInTheJournal()
-    {
-        QFile::remove("journal.csv");
-        {
-            Game game;
-            click(game, "cmdStart");
-            clickSquare(game, "h8");
-            QVERIFY(game.form.widget()->close());
-            QVERIFY(game.form.ended());
-        }
-        const QList<QByteArray> lines = bytes("journal.csv").split('\n');
-        QCOMPARE(lines.size(), 4);  // the header, the answer, the end and nothing after
-        QVERIFY(lines[0].startsWith("game_id,time,"));
-        QVERIFY(lines[1].contains(",click,10,120,0,1,answer,h8,h8,h8,1,"));
-        QVERIFY(lines[2].contains(",end,,,,,,closed,10,2\r"));
-        QCOMPARE(lines[1].left(17), lines[2].left(17));  // one game's id
-        QVERIFY(lines[3].isEmpty());
-    }
-
     // "Белое-Чёрное" with the real answer buttons: a wrong answer loses, a
     // new start then plays to a win.
     void whiteBlackGameToALossAndAWin()
@@ -490,6 +468,28 @@ private slots:
         QCOMPARE(bytes("record.dat"), QByteArray("1260\r\n"));
         QCOMPARE(bytes("name.dat"), QByteArray("\"\xCA\xEE\xED\xFC\"\r\n"));
         QCOMPARE(game.form.widget()->windowTitle(), QStringLiteral("Тивирим. Король игры Конь- 1260 очков"));
+    }
+
+    // The journal in the window's folder: the game in play when the window's
+    // close box is clicked ends there, with a line that says so, after the
+    // lines of its answers. Last of all, since the program ends with it.
+    void closingTheWindowEndsTheGameInTheJournal()
+    {
+        QFile::remove("journal.csv");
+        {
+            Game game;
+            click(game, "cmdStart");
+            clickSquare(game, "h8");
+            QVERIFY(game.form.widget()->close());
+            QVERIFY(game.form.ended());
+        }
+        const QList<QByteArray> lines = bytes("journal.csv").split('\n');
+        QCOMPARE(lines.size(), 4);  // the header, the answer, the end and nothing after
+        QVERIFY(lines[0].startsWith("game_id,time,"));
+        QVERIFY(lines[1].contains(",click,10,120,0,1,answer,h8,h8,h8,1,"));
+        QVERIFY(lines[2].contains(",end,,,,,,closed,10,2\r"));
+        QCOMPARE(lines[1].left(17), lines[2].left(17));  // one game's id
+        QVERIFY(lines[3].isEmpty());
     }
 };
 
