@@ -98,6 +98,49 @@ void clickAndPaint(QPushButton* button)
     QApplication::processEvents();
 }
 
+// A journal that keeps nothing: the game as it was before it kept one.
+class NoJournal : public tivirim::Journal {
+public:
+    std::string newGameId() override { return "0"; }
+    std::string localTime() override { return "2026-12-24T10:00:00.000+03:00"; }
+    std::int64_t milliseconds() override { return 0; }
+    void append(const std::string&) override {}
+};
+
+// One square click after another in the real window, a new game where one
+// ends.
+std::function<void()> clicking(tivirim::bench::GameWindow& g)
+{
+    g.click("cmdStart");
+    return [&g] {
+        if (g.logic.state().stepCount >= 119 || !g.form.timer("tmrMyTimer2").enabled())
+            g.click("cmdStart");
+        clickAndPaint(g.part<QPushButton>(squareNamed(g.logic.state().targetSquare)->control.c_str()));
+    };
+}
+
+// The square click with the journal on disk beside the same click with no
+// journal, in rounds that take turns so that both meet the same machine.
+void journalCost()
+{
+    NoJournal none;
+    tivirim::bench::GameWindow without(&none);
+    tivirim::bench::GameWindow with;
+    const auto clickWithout = clicking(without);
+    const auto clickWith = clicking(with);
+    std::vector<double> withCosts, withoutCosts;
+    for (int round = 0; round < 15; ++round) {
+        withoutCosts.push_back(microseconds(clickWithout, 40));
+        withCosts.push_back(microseconds(clickWith, 40));
+    }
+    std::sort(withCosts.begin(), withCosts.end());
+    std::sort(withoutCosts.begin(), withoutCosts.end());
+    const double w = withCosts[withCosts.size() / 2];
+    const double wo = withoutCosts[withoutCosts.size() / 2];
+    std::printf("the journal (goal: an answer costs within 5 %% of one without it)\n");
+    report("square click, journal", w, wo);
+}
+
 void realWindow()
 {
     double baseline = 0;
@@ -154,5 +197,6 @@ int main(int argc, char* argv[])
         return 2;
     inMemory();
     realWindow();
+    journalCost();
     return 0;
 }

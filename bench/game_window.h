@@ -12,7 +12,7 @@
 namespace tivirim::bench {
 
 struct GameWindow : qt::QtGame {
-    GameWindow()
+    explicit GameWindow(Journal* journal = nullptr) : qt::QtGame(nullptr, journal)
     {
         form.raiseLoad();
         form.widget()->show();

@@ -949,6 +949,32 @@ TEST(JournalFile, AppendedOnlyToARegularFile)
     }
 }
 
+// A journal taken away while the game runs (a teacher collects the
+// folder) is made anew, with its header, for the lines after it, within a
+// second; the lines already written stay in the one taken.
+TEST(JournalFile, TakenAwayWhileTheGameRuns)
+{
+    using namespace journal_file;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Report r = runInChild([&](Report& out) {
+        alarm(5);
+        if (chdir(dir.path().toLocal8Bit().constData()) != 0) {
+            out["error"] = "no folder";
+            return;
+        }
+        qt::QtJournal journal;
+        journal.append(line1);
+        out["moved"] = std::rename("journal.csv", "collected.csv") == 0 ? "yes" : "no";
+        usleep(1100 * 1000);
+        journal.append(line2);
+    });
+    ASSERT_EQ(at(r, "status"), "0") << shown(r);
+    EXPECT_EQ(at(r, "moved"), "yes");
+    EXPECT_EQ(bytesOf(dir.filePath("collected.csv")).toStdString(), header + line1);
+    EXPECT_EQ(bytesOf(dir.filePath("journal.csv")).toStdString(), header + line2);
+}
+
 // A folder the player may not write, or a journal they may not write, takes
 // no line and stops nothing; a full disk loses the lines that find no
 // room, and once there is room again the next line is whole.

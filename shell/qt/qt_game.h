@@ -1,6 +1,6 @@
 // The whole program in one piece: the Qt window, its services and the logic
 // of Form1. main() runs it; the tests and benchmarks run it too, with a
-// clock of their own where they need one.
+// clock or a journal of their own where they need one.
 #pragma once
 
 #include "shell/form1.h"
@@ -16,6 +16,11 @@ class QtGame {
 public:
     QtGame() : QtGame(nullptr) {}
     explicit QtGame(Clock& clock) : QtGame(&clock) {}
+    QtGame(Clock* clock, Journal* journal)
+        : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files, announcer,
+                               journal ? *journal : this->journal})
+    {
+    }
     QtGame(const QtGame&) = delete;
     QtGame& operator=(const QtGame&) = delete;
 
