@@ -31,7 +31,7 @@ void JournalReader::endLine()
         line_.pop_back();
     if (overlong_) {
         ++counts_.skipped;
-    } else if (line_ + "\r\n" == headerLine()) {
+    } else if (std::string_view(headerLine()).substr(0, headerLine().size() - 2) == line_) {
         // the header, written when the file was made
     } else if (auto entry = parseLine(line_)) {
         ++counts_.entries;
