@@ -201,6 +201,28 @@ TEST(PageBuilder, GamesWithNoEndAreCountedAndBounded)
     EXPECT_EQ(p.days.at("2026-12-24").games, std::int64_t(gameCount) + 1);
 }
 
+// A run of the tour goes on only from where its last move left the knight:
+// a line lost between two moves (skipped as unreadable) ends the run.
+TEST(PageBuilder, TourRunBrokenByALostLine)
+{
+    PageBuilder builder;
+    auto move = [&builder](const char* from, const char* to, int second) {
+        journal::Entry e;
+        e.gameId = "tour";
+        e.game = journal::Game::Tour;
+        e.time = journal::formatTime(2026, 12, 24, 10, 0, second, 0, 180);
+        e.target = from;
+        e.answer = e.answerSquare = to;
+        e.right = true;
+        builder.add(e);
+    };
+    move("b1", "c3", 1);
+    // c3 to e4 lost
+    move("e4", "f6", 3);
+    move("f6", "g8", 4);
+    EXPECT_EQ(builder.finish().bestTour, (std::vector<std::string>{"e4", "f6", "g8"}));
+}
+
 // An answer whose square is no square of the board counts as an answer
 // and is drawn nowhere.
 TEST(PageBuilder, AnswerOfNoSquare)

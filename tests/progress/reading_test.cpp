@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,8 @@ struct Case {
     bool asNobody = false;
     Report expected;  // the keys that matter
     int limitSeconds = 30;
+    // A name in the folder read that must never be opened (a pipe).
+    std::string neverOpened{};
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -164,7 +167,7 @@ std::string playerWith(const std::string& dir, const std::string& journal)
     return dir + "/Петя";
 }
 
-const std::string read = std::to_string(int(FolderState::Read));
+const std::string readState = std::to_string(int(FolderState::Read));
 const std::string noJournal = std::to_string(int(FolderState::NoJournal));
 const std::string unreadable = std::to_string(int(FolderState::Unreadable));
 const std::string noPlayers = std::to_string(int(FolderState::NoPlayers));
@@ -216,7 +219,7 @@ const std::vector<Case>& cases()
                                               + "\"never closed,1,2\r\n" + "\r\n" + goodLine(2)));
          },
          false, false,
-         {{"kind", player}, {"state", read}, {"lines", "7"}, {"entries", "2"}, {"skipped", "4"}, {"torn", "0"}, {"answers", "2"}}},
+         {{"kind", player}, {"state", readState}, {"lines", "7"}, {"entries", "2"}, {"skipped", "4"}, {"torn", "0"}, {"answers", "2"}}},
         {"WrongOrMissingColumns",
          [](const std::string& dir) {
              std::string line = goodLine();
@@ -232,20 +235,20 @@ const std::vector<Case>& cases()
              return playerWith(dir, journalOf(lines));
          },
          false, false,
-         {{"state", read}, {"lines", "10"}, {"entries", "1"}, {"skipped", "8"}}},
+         {{"state", readState}, {"lines", "10"}, {"entries", "1"}, {"skipped", "8"}}},
         {"TornLastLine",
          [](const std::string& dir) {
              const std::string whole = goodLine(1);
              return playerWith(dir, journalOf(goodLine(0) + whole.substr(0, whole.size() / 2)));
          },
          false, false,
-         {{"state", read}, {"lines", "3"}, {"entries", "1"}, {"skipped", "1"}, {"torn", "1"}}},
+         {{"state", readState}, {"lines", "3"}, {"entries", "1"}, {"skipped", "1"}, {"torn", "1"}}},
         {"AnotherProgramsCsv",
          [](const std::string& dir) {
              return playerWith(dir, "Фамилия;Имя;Класс\r\nИванов;Петя;3Б\r\nname,age\nPetya,9\n");
          },
          false, false,
-         {{"kind", player}, {"state", read}, {"lines", "4"}, {"entries", "0"}, {"skipped", "4"}, {"games", "0"}}},
+         {{"kind", player}, {"state", readState}, {"lines", "4"}, {"entries", "0"}, {"skipped", "4"}, {"games", "0"}}},
         {"DatesInTheFutureAndGoingBack",
          [](const std::string& dir) {
              std::string lines;
@@ -257,7 +260,7 @@ const std::vector<Case>& cases()
          },
          false, false,
          // 29 February 2026 is no date: that line is skipped.
-         {{"state", read}, {"entries", "4"}, {"skipped", "1"}, {"games", "1"}, {"answers", "4"},
+         {{"state", readState}, {"entries", "4"}, {"skipped", "1"}, {"games", "1"}, {"answers", "4"},
           {"last", "2099-12-31T23:59:59.999+14:00"}}},
         {"OneMegabyteLine",
          [](const std::string& dir) {
@@ -267,7 +270,7 @@ const std::vector<Case>& cases()
              return playerWith(dir, journalOf(goodLine(1) + huge + "\r\n" + goodLine(2)));
          },
          false, false,
-         {{"state", read}, {"lines", "4"}, {"entries", "2"}, {"skipped", "1"}, {"torn", "0"}}},
+         {{"state", readState}, {"lines", "4"}, {"entries", "2"}, {"skipped", "1"}, {"torn", "0"}}},
         {"HundredMegabyteJournal",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/Петя");
@@ -277,7 +280,7 @@ const std::vector<Case>& cases()
          },
          false, false,
          // 1 header, then 41 lines a game: ~1.05 M lines.
-         {{"state", read}, {"skipped", "0"}, {"torn", "0"}},
+         {{"state", readState}, {"skipped", "0"}, {"torn", "0"}},
          240},
         {"TenThousandFiles",
          [](const std::string& dir) {
@@ -292,7 +295,7 @@ const std::vector<Case>& cases()
              return dir + "/класс";
          },
          true, false,
-         {{"kind", classKind}, {"state", read}, {"rows", "1"}, {"row", "Петя/1/" + read}, {"entries", "1"}}},
+         {{"kind", classKind}, {"state", readState}, {"rows", "1"}, {"row", "Петя/1/" + readState}, {"entries", "1"}}},
         {"JournalIsALinkLoop",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/Петя");
@@ -311,7 +314,7 @@ const std::vector<Case>& cases()
              return dir + "/класс";
          },
          true, false,
-         {{"kind", classKind}, {"state", read}, {"rows", "1"}, {"row", "Петя/1/" + read}}},
+         {{"kind", classKind}, {"state", readState}, {"rows", "1"}, {"row", "Петя/1/" + readState}}},
         {"LinkToAJournalElsewhere",
          [](const std::string& dir) {
              writeFile(dir + "/share/journal.csv", journalOf(goodLine()));
@@ -320,7 +323,7 @@ const std::vector<Case>& cases()
              return dir + "/Петя";
          },
          false, false,
-         {{"state", read}, {"entries", "1"}}},
+         {{"state", readState}, {"entries", "1"}}},
         {"PipeNamedJournal",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/Петя");
@@ -328,7 +331,8 @@ const std::vector<Case>& cases()
              return dir + "/Петя";
          },
          false, false,
-         {{"kind", player}, {"state", unreadable}, {"failure", failure(ReadFailure::NotAFile)}, {"bytes", "0"}}},
+         {{"kind", player}, {"state", unreadable}, {"failure", failure(ReadFailure::NotAFile)}, {"bytes", "0"}},
+         30, "journal.csv"},
         {"LinkToADevice",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/Петя");
@@ -360,7 +364,7 @@ const std::vector<Case>& cases()
              return folder;
          },
          false, true,
-         {{"state", read}, {"entries", "1"}, {"writable", "0"}}},
+         {{"state", readState}, {"entries", "1"}, {"writable", "0"}}},
         {"ClassWithNoPlayers",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/класс/Фото");
@@ -396,7 +400,7 @@ const std::vector<Case>& cases()
         {"EmptyJournal",
          [](const std::string& dir) { return playerWith(dir, ""); },
          false, false,
-         {{"state", read}, {"lines", "0"}, {"torn", "0"}, {"games", "0"}}},
+         {{"state", readState}, {"lines", "0"}, {"torn", "0"}, {"games", "0"}}},
     };
     return table;
 }
@@ -411,7 +415,19 @@ TEST_P(BadFolder, ReadsInTimeAndChangesNothing)
     ASSERT_FALSE(dir.path().empty());
     const std::string folder = c.make(dir.path());
     const auto before = snapshot(dir.path());
+    int watch = -1;
+    if (!c.neverOpened.empty()) {
+        watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, (folder + "/" + c.neverOpened).c_str(), IN_OPEN), 0);
+    }
     const Report got = readInChild(folder, c.asClass, c.asNobody, c.limitSeconds);
+    if (watch >= 0) {
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = read(watch, events, sizeof events);
+        EXPECT_LE(n, 0) << c.neverOpened << " was opened";
+        close(watch);
+    }
     ASSERT_FALSE(got.count("error")) << got.at("error");
     for (const auto& [key, value] : c.expected)
         EXPECT_EQ(got.count(key) ? got.at(key) : "<none>", value) << key;
@@ -448,6 +464,24 @@ TEST(Reading, ProgressAndCancel)
     EXPECT_TRUE(stopped.report.cancelled);
     EXPECT_TRUE(stopped.rows.empty());
     EXPECT_EQ(snapshot(PROGRESS_FIXTURES), before);
+}
+
+// Asked to stop in the middle of a journal, reading stops after the chunk
+// it is reading, and says so.
+TEST(Reading, StopsInTheMiddleOfAJournal)
+{
+    TempFolder dir;
+    std::string lines;
+    for (int i = 0; lines.size() < 1000000; ++i)
+        lines += goodLine(i);
+    const std::string folder = playerWith(dir.path(), journalOf(lines));
+    std::int64_t told = 0;
+    const PlayerResult r = readPlayer(
+        folder, "Петя", [&](const ReadProgress& p) { told = p.bytesRead; }, [&] { return told > 0; });
+    EXPECT_TRUE(r.report.cancelled);
+    EXPECT_EQ(r.report.bytes, 64 * 1024);
+    EXPECT_EQ(told, 64 * 1024);
+    EXPECT_NE(reportText(r.report), "");
 }
 
 }  // namespace
