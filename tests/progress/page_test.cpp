@@ -223,6 +223,37 @@ TEST(PageBuilder, TourRunBrokenByALostLine)
     EXPECT_EQ(builder.finish().bestTour, (std::vector<std::string>{"e4", "f6", "g8"}));
 }
 
+// A clock set between a game's lines makes no time played: a game spans
+// at most a few hours. A level the game has not (it has 1..10, a damaged
+// line may say 900) keeps out of the table of levels, its game counted.
+TEST(PageBuilder, ClockJumpsAndLevelsThatAreNone)
+{
+    PageBuilder builder;
+    auto line = [&builder](const char* id, int year, int hour, int level, bool end) {
+        journal::Entry e;
+        e.gameId = id;
+        e.level = level;
+        e.time = journal::formatTime(year, 12, 24, hour, 0, 0, 0, 180);
+        e.target = e.answer = e.answerSquare = "c2";
+        e.right = true;
+        if (end) {
+            e.event = journal::Event::End;
+            e.score = 7;
+        }
+        builder.add(e);
+    };
+    line("jump", 2026, 10, 1, false);
+    line("jump", 2099, 10, 1, true);
+    line("hours", 2026, 11, 900, false);
+    line("hours", 2026, 13, 900, true);
+    const PlayerPage p = builder.finish();
+    EXPECT_EQ(p.games, 2);
+    EXPECT_EQ(p.days.at("2026-12-24").playedMs, 2 * 3600 * 1000);
+    EXPECT_EQ(p.scores.at(journal::Game::Click).size(), 1u);
+    EXPECT_EQ(p.scores.at(journal::Game::Click).at(1).games, 1);
+    EXPECT_EQ(p.days.at("2026-12-24").bestScore.at(journal::Game::Click), 7);
+}
+
 // An answer whose square is no square of the board counts as an answer
 // and is drawn nowhere.
 TEST(PageBuilder, AnswerOfNoSquare)
