@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "journal/journal_reader.h"
-#include "progress/class_table.h"
 #include "progress/page_builder.h"
 
 namespace tivirim::progress {
