@@ -118,7 +118,7 @@ void paintBoard(QPainter& painter, const QRectF& area, const BoardPicture& pictu
 
     // Each square's coordinate in its corner and its number in its middle.
     const QFont coordinateFont = sized(family, 0.21 * s);
-    const QFont valueFont = sized(family, 0.3 * s, true);
+    const QFont valueFont = sized(family, 0.27 * s, true);
     for (Cell cell = 0; cell < 64; ++cell) {
         const SquarePicture& square = picture.squares[std::size_t(cell)];
         const QRectF rect = squareRect(g, cell);

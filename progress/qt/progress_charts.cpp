@@ -132,7 +132,8 @@ QChart* playTimeChart(const PlayerPage& page)
     minuteAxis->setTitleText(QStringLiteral("минут"));
     minuteAxis->setRange(0, top > 0 ? top * 1.1 : 1.0);
     minuteAxis->applyNiceNumbers();
-    minuteAxis->setLabelFormat(QStringLiteral("%.0f"));
+    // Whole minutes, unless the days were all short.
+    minuteAxis->setLabelFormat(minuteAxis->max() >= 5 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     chart->addAxis(dayAxis, Qt::AlignBottom);
     chart->addAxis(minuteAxis, Qt::AlignLeft);
     bars->attachAxis(dayAxis);
