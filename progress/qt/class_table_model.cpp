@@ -15,11 +15,11 @@ QString headerText(int section)
 {
     switch (ClassColumn(section)) {
     case ClassColumn::Name:
-        return QStringLiteral("Игрок");
+        return QStringLiteral("Имя");
     case ClassColumn::Games:
-        return QStringLiteral("Игр");
+        return QStringLiteral("Игры");
     case ClassColumn::RightAnswers:
-        return QStringLiteral("Верных ответов");
+        return QStringLiteral("Верные ответы");
     case ClassColumn::MedianFind:
         return QStringLiteral("Время поиска (медиана)");
     case ClassColumn::Weakest:

@@ -170,6 +170,8 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     table_->setTabKeyNavigation(false);
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->hide();
+    // Each column as wide as its header and cells; the last takes the rest.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
@@ -315,8 +317,9 @@ void ProgressWindow::showPlayerPage()
 
 void ProgressWindow::updateActions()
 {
-    backAction_->setVisible(haveClass_);
-    backAction_->setEnabled(haveClass_ && showing_ != Showing::ClassTable);
+    const bool table = haveClass_ && model_->rowCount() > 0;
+    backAction_->setVisible(table);
+    backAction_->setEnabled(table && showing_ != Showing::ClassTable);
     pdfAction_->setEnabled(showing_ == Showing::PlayerPage);
     csvAction_->setVisible(haveClass_);
     csvAction_->setEnabled(haveClass_ && model_->rowCount() > 0);
@@ -345,19 +348,13 @@ void ProgressWindow::openRow(const QModelIndex& index)
 
 void ProgressWindow::backToClass()
 {
-    if (!haveClass_)
+    if (!haveClass_ || model_->rowCount() == 0)
         return;
     // A page still being read is not wanted any more.
     reading_.cancel();
     progressDelay_->stop();
     progressPoll_->stop();
     progress_->hide();
-    if (model_->rowCount() == 0) {
-        heading_->setText(QStringLiteral("Класс: %1").arg(folderName(classFolder_)));
-        showReport({});
-        showState(classReport_);
-        return;
-    }
     showClassTable();
 }
 
