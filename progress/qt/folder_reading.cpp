@@ -39,21 +39,25 @@ Running& running()
     return *state;
 }
 
-class RunningRead {
+// A read counts from the moment it is begun, before its thread runs, to
+// its thread's end.
+void readBegins()
+{
+    std::lock_guard lock(running().mutex);
+    ++running().count;
+}
+
+class ReadEnds {
 public:
-    RunningRead()
-    {
-        std::lock_guard lock(running().mutex);
-        ++running().count;
-    }
-    ~RunningRead()
+    ReadEnds() = default;
+    ~ReadEnds()
     {
         std::lock_guard lock(running().mutex);
         --running().count;
         running().ended.notify_all();
     }
-    RunningRead(const RunningRead&) = delete;
-    RunningRead& operator=(const RunningRead&) = delete;
+    ReadEnds(const ReadEnds&) = delete;
+    ReadEnds& operator=(const ReadEnds&) = delete;
 };
 
 bool holdsFolders(const QString& folder)
@@ -132,7 +136,7 @@ void FolderReading::read(const QString& folder, As as, const QString& name)
     job->owner = this;
     job_ = job;
     const auto work = [job, folder, as, name] {
-        RunningRead counted;
+        const ReadEnds counted;
         const ProgressFn progress = [&job](const ReadProgress& p) {
             job->bytesRead = p.bytesRead;
             job->bytesTotal = p.bytesTotal;
@@ -150,12 +154,13 @@ void FolderReading::read(const QString& folder, As as, const QString& name)
         // Posted while the owner is held: it cannot go in between, and a
         // posted call dies with its receiver.
         std::lock_guard lock(job->mutex);
-        if (job->owner && !job->cancelled) {
+        if (job->owner) {
             FolderReading* owner = job->owner;
             QMetaObject::invokeMethod(
                 owner, [owner, job, read = std::move(read)] { owner->deliver(job, read); }, Qt::QueuedConnection);
         }
     };
+    readBegins();
     try {
         std::thread(work).detach();
     } catch (const std::system_error&) {

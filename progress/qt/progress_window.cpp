@@ -213,7 +213,9 @@ void ProgressWindow::openFolder(const QString& folder)
 void ProgressWindow::openOwnFolder()
 {
     haveClass_ = false;
-    begin(ownPlayerFolder(), FolderReading::As::Player, QString::fromStdString(ownFullName()), false);
+    // Shown under the user's own name, as the game's own folder is wherever
+    // it is opened from.
+    begin(ownPlayerFolder(), FolderReading::As::Player, {}, false);
 }
 
 void ProgressWindow::begin(const QString& folder, FolderReading::As as, const QString& name, bool fromClass)

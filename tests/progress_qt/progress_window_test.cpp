@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -92,31 +93,48 @@ void clickHeader(QTableView* table, ClassColumn column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
 }
 
-// Once a file dialog opens, types the path in it and accepts it, from
-// within the dialog's own event loop. Gives up after the limit, so that a
-// dialog that never opens fails the test instead of hanging it.
-void answerFileDialog(const QString& path)
-{
-    auto* poll = new QTimer(qApp);
-    auto* deadline = new QDeadlineTimer(limitMs);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr && !deadline->hasExpired())
+// Answers the dialogs that a click opens, from within their own event
+// loops: types the path into the file dialog, as a user does (the dialog
+// takes a whole path, and selectFile() leaves the name alone while its
+// field has focus), and accepts it. A message box after it is noted and
+// closed, so that a save that fails fails the test instead of waiting for
+// a hand that never comes. Gives up at the limit.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const QString& path) : path_(path), deadline_(limitMs)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(20);
+    }
+
+    bool answered() const { return answered_; }
+    const QStringList& messages() const { return messages_; }
+
+private:
+    void look()
+    {
+        if (deadline_.hasExpired()) {
+            poll_.stop();
             return;
-        if (dialog != nullptr) {
-            // Typed, as a user does: the dialog takes a whole path, and
-            // selectFile() leaves the name alone while its field has focus.
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (name != nullptr)
-                name->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
-        poll->stop();
-        poll->deleteLater();
-        delete deadline;
-    });
-    poll->start(20);
-}
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !answered_) {
+            answered_ = true;
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path_);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_ << box->text();
+            box->reject();
+        }
+    }
+
+    QString path_;
+    QDeadlineTimer deadline_;
+    QTimer poll_;
+    bool answered_ = false;
+    QStringList messages_;
+};
 
 QByteArray contents(const QString& path)
 {
@@ -467,8 +485,12 @@ void ProgressWindowTest::pdfExport()
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::PlayerPage);
     const QString pdf = saved + QStringLiteral("/Маша.pdf");
-    answerFileDialog(pdf);
-    QTest::mouseClick(part<QPushButton>(window, "pdf"), Qt::LeftButton);
+    {
+        DialogAnswer answer(pdf);
+        QTest::mouseClick(part<QPushButton>(window, "pdf"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+    }
 
     const QByteArray bytes = contents(pdf);
     QVERIFY2(bytes.startsWith("%PDF-"), bytes.left(16).constData());
@@ -497,8 +519,12 @@ void ProgressWindowTest::csvExport()
     clickHeader(table, ClassColumn::Games);
     QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
     const QString csv = temp.filePath(QStringLiteral("класс.csv"));
-    answerFileDialog(csv);
-    QTest::mouseClick(part<QPushButton>(window, "csv"), Qt::LeftButton);
+    {
+        DialogAnswer answer(csv);
+        QTest::mouseClick(part<QPushButton>(window, "csv"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+    }
 
     const QByteArray bytes = contents(csv);
     const auto* model = qobject_cast<const tivirim::progress::qt::ClassTableModel*>(table->model());
@@ -540,9 +566,24 @@ void ProgressWindowTest::hangingJournal()
 }
 
 // A read let go, because another folder was opened or its window closed
-// or deleted, is never delivered; the reads all end.
+// or deleted, is never delivered, even one whose result is already on its
+// way; the reads all end.
 void ProgressWindowTest::closeWhileReading()
 {
+    {
+        FolderReading reading;
+        QList<QString> delivered;
+        connect(&reading, &FolderReading::finished, this,
+                [&](const tivirim::progress::qt::FolderRead& read) { delivered << read.folder; });
+        reading.read(fortnight, FolderReading::As::Found);
+        // Its thread has ended, its result posted; then another folder.
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        reading.read(fixtureClass, FolderReading::As::Found);
+        QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, QList<QString>{fixtureClass});
+    }
     {
         FolderReading reading;
         QList<QString> delivered;
