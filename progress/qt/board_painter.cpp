@@ -80,7 +80,7 @@ void paintBoard(QPainter& painter, const QRectF& area, const BoardPicture& pictu
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     // The title, cut short with an ellipsis when the board is narrow.
-    const QFont titleFont = sized(family, 0.32 * s, true);
+    const QFont titleFont = sized(family, 0.29 * s, true);
     painter.setFont(titleFont);
     painter.setPen(ink);
     const QString title = QFontMetricsF(titleFont).elidedText(picture.title, Qt::ElideRight, g.title.width());

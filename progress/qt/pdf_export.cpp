@@ -109,11 +109,14 @@ public:
             line(row, plain);
     }
 
+    // Drawn at a window's size, then scaled to the sheet's width.
+    static constexpr QSizeF chartSize{760, 300};
+    double chartHeight() const { return width_ * chartSize.height() / chartSize.width(); }
+
     void chart(QChart* chart)
     {
-        // Drawn at a window's size, then scaled to the sheet's width.
-        const QSizeF size(900, 340);
-        const double height = width_ * size.height() / size.width();
+        const QSizeF size = chartSize;
+        const double height = chartHeight();
         need(height);
         QGraphicsScene scene;
         scene.addItem(chart);
@@ -187,7 +190,11 @@ bool savePlayerPdf(const QString& path, const PlayerPage& page, const QString& r
             sheet.text(QStringLiteral("Игр пока нет."), 2.0);
         else
             sheet.table(scoreHeaders(), rows);
+        // The days together, on a sheet of their own when they don't fit.
         sheet.gap(3);
+        sheet.need(5 * sheet.unit() + 2 * sheet.chartHeight());
+        sheet.text(QStringLiteral("По дням"), 2.8, true);
+        sheet.gap(1);
         sheet.chart(scoresChart(page));
         sheet.gap(2);
         sheet.chart(playTimeChart(page));

@@ -23,7 +23,7 @@ QLabel* heading(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.25);
+    font.setPointSizeF(font.pointSizeF() * 1.45);
     label->setFont(font);
     return label;
 }
@@ -60,6 +60,9 @@ PlayerPageView::PlayerPageView(QWidget* parent) : QWidget(parent)
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     summary_->setFocusPolicy(Qt::TabFocus);
     summary_->setAccessibleName(QStringLiteral("Итоги"));
+    QFont summaryFont = summary_->font();
+    summaryFont.setPointSizeF(summaryFont.pointSizeF() * 1.15);
+    summary_->setFont(summaryFont);
     layout->addWidget(summary_);
 
     layout->addWidget(heading(QStringLiteral("«Нажми на поле»"), this));
