@@ -69,8 +69,11 @@ std::string cell(const std::string& text)
 std::string joined(const std::vector<std::string>& names)
 {
     std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : " ") + name;
+    for (const std::string& name : names) {
+        if (!text.empty())
+            text += ' ';
+        text += name;
+    }
     return text;
 }
 
@@ -142,8 +145,11 @@ std::string classTableCsv(const std::vector<ClassRow>& rows)
         "Имя", "Игры", "Верные ответы", "Время поиска (медиана), мс", "Слабые поля", "Последняя игра"};
     std::string csv;
     auto line = [&csv](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            csv += (i ? "," : "") + cell(cells[i]);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i)
+                csv += ',';
+            csv += cell(cells[i]);
+        }
         csv += "\r\n";
     };
     line(header);

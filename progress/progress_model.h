@@ -37,9 +37,13 @@ struct LevelScores {
 };
 
 // One day of play ("2026-12-24", local).
+// A game falls on the local date of its earliest line.
 struct DayPlay {
     std::int64_t games = 0;
-    std::int64_t playedMs = 0;        // from each game's first line to its end
+    // From each game's earliest line to its latest (its end, or the last
+    // answer of a game whose end never came); a game whose lines span more
+    // than a few hours (a clock set between them) adds none.
+    std::int64_t playedMs = 0;
     std::map<journal::Game, double> bestScore;  // the day's best score per game
 };
 
@@ -49,12 +53,14 @@ struct PlayerPage {
     // screen: the board as it stands, and the board turned.
     HeatMap clickAsItStands;
     HeatMap clickTurned;
-    // «Белое-Чёрное»: the light/dark answers per named square.
+    // «Белое-Чёрное»: the light/dark answers per square named, each at its
+    // own square (the board is hidden while it is asked).
     HeatMap colour;
     // The tour's longest run of right moves in one game: its squares in the
     // order reached (normal names), the start square first.
     std::vector<std::string> bestTour;
-    std::map<journal::Game, std::map<int, LevelScores>> scores;  // by game, then level
+    // The ended games' scores by game, then level (levels 0..99).
+    std::map<journal::Game, std::map<int, LevelScores>> scores;
     std::map<std::string, DayPlay> days;                           // by local date
     // Every game with a line in the journal, those whose end never came
     // (a copy killed) included; the answers and right answers of all three.
@@ -89,7 +95,7 @@ enum class FolderState {
     NoJournal,       // a player's folder with no journal yet
     Unreadable,      // a journal that can't be read
     NoPlayers,       // a folder with no player's folder in it
-    Missing,         // no such folder
+    Missing,         // no such folder, or one that can't be opened
 };
 
 struct ReadReport {

@@ -90,8 +90,11 @@ std::string reportText(const ReadReport& report)
     if (report.cancelled)
         said.push_back(cancelled);
     std::string text;
-    for (const std::string& s : said)
-        text += (text.empty() ? "" : "\n") + s;
+    for (const std::string& s : said) {
+        if (!text.empty())
+            text += '\n';
+        text += s;
+    }
     return text;
 }
 

@@ -59,8 +59,8 @@ void TimeMedian::add(std::int64_t ms)
     if (!buckets_) {
         buckets_ = std::make_unique<Buckets>();
         buckets_->fill(0);
-        for (const std::int64_t kept : exact_)
-            ++(*buckets_)[std::size_t(bucketOf(kept))];
+        for (std::int64_t i = 0; i < count_; ++i)
+            ++(*buckets_)[std::size_t(bucketOf(exact_[std::size_t(i)]))];
     }
     ++(*buckets_)[std::size_t(bucketOf(ms))];
     ++count_;
