@@ -9,11 +9,13 @@
 
 #include "progress/qt/folder_reading.h"
 #include "progress/qt/progress_window.h"
+#include "progress/qt/qt_environment.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tivirim-progress"));
+    tivirim::progress::qt::loadQtTranslations(application);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Тивирим — успехи: как ребёнок учит поля шахматной доски."));

@@ -26,6 +26,7 @@
 #include "progress/qt/own_folder.h"
 #include "progress/qt/pdf_export.h"
 #include "progress/qt/player_page_view.h"
+#include "progress/qt/qt_environment.h"
 #include "progress/reading.h"
 
 namespace tivirim::progress::qt {
@@ -69,6 +70,7 @@ QString headingText(const PlayerPage& page, const QString& folder)
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
 {
+    keepNoSettings();
     setWindowTitle(QStringLiteral("Тивирим — успехи"));
     resize(1040, 820);
 
@@ -332,6 +334,9 @@ void ProgressWindow::chooseFolder()
     QFileDialog dialog(this, QStringLiteral("Открыть папку игрока или класса"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // Qt's own dialog, the same on every desktop: a desktop's dialog may
+    // keep a list of recent files of its own.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!classFolder_.isEmpty())
         dialog.setDirectory(classFolder_);
@@ -364,6 +369,7 @@ QString ProgressWindow::saveFileName(const QString& title, const QString& sugges
 {
     QFileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(QFileInfo(suggested).suffix());

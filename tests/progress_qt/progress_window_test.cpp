@@ -170,6 +170,7 @@ class ProgressWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void classTable_data();
     void classTable();
     void sortByHeader();
@@ -190,7 +191,19 @@ private slots:
     void ownFolder_data();
     void ownFolder();
     void ownFolderOpened();
+    void openFolderWritesNothing();
+
+private:
+    QTemporaryDir config_;
 };
+
+void ProgressWindowTest::initTestCase()
+{
+    // Qt keeps its settings under XDG_CONFIG_HOME: here, a folder of the
+    // test's own that openFolderWritesNothing looks into.
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+}
 
 // The class table has one row per player of the class folder, with the
 // player's games, right answers, median time to find a square, weakest
@@ -737,6 +750,28 @@ void ProgressWindowTest::ownFolderOpened()
     QCOMPARE(window.showing(), Showing::PlayerPage);
     QCOMPARE(part<QLabel>(window, "heading")->text(), QString::fromStdString(ownFullName()));
     QVERIFY(part<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+}
+
+// «Открыть папку…» opens the folder chosen in its dialog; the program
+// writes no file but the exports the user names, not even the settings of
+// Qt's file dialog.
+void ProgressWindowTest::openFolderWritesNothing()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass + QStringLiteral("/Борис"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(part<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    {
+        DialogAnswer answer(fixtureClass);
+        QTest::mouseClick(part<QPushButton>(window, "open"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+    }
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(names(part<QTableView>(window, "classTable")), (QStringList{"Аня", "Борис", "Вера"}));
+    QCOMPARE(QDir(config_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(ProgressWindowTest)
