@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tivirim-progress"));
-    tivirim::progress::qt::loadQtTranslations(application);
+    tivirim::progress::qt::speakRussian(application);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Тивирим — успехи: как ребёнок учит поля шахматной доски."));

@@ -8,9 +8,11 @@ class QCoreApplication;
 
 namespace tivirim::progress::qt {
 
-// Qt's Russian translations, where they are installed; the program runs in
-// Russian without them all the same, Qt's dialogs then in English.
-void loadQtTranslations(QCoreApplication& application);
+// Russian numbers and dates in what Qt shows (the charts' axes, the file
+// dialog), and Qt's Russian translations where they are installed; the
+// program speaks Russian without them all the same, Qt's dialogs then in
+// English.
+void speakRussian(QCoreApplication& application);
 
 // Settings of the user's scope go nowhere: the program writes no file but
 // the exports the user names. Safe to call more than once.

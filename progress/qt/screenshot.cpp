@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     }
     const QString folder = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1]));
     const QString output = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[2]));
-    tivirim::progress::qt::loadQtTranslations(application);
+    tivirim::progress::qt::speakRussian(application);
     tivirim::progress::qt::ProgressWindow window;
     if (argc == 5)
         window.resize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
