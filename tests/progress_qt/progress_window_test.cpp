@@ -250,7 +250,8 @@ void ProgressWindowTest::classTable()
 }
 
 // A click on a column's header sorts the table by it, a second click the
-// other way; a player with no value in the column stays last.
+// other way; a player with no value in the column stays last. The current
+// row stays with its player.
 void ProgressWindowTest::sortByHeader()
 {
     ProgressWindow window;
@@ -271,13 +272,17 @@ void ProgressWindowTest::sortByHeader()
         {ClassColumn::LastPlayed, {"Аня", "Борис", "Вера"}, {"Вера", "Борис", "Аня"}},
         {ClassColumn::Name, {"Аня", "Борис", "Вера"}, {"Вера", "Борис", "Аня"}},
     };
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Аня"), 0));
+    const auto current = [table] { return cell(table, table->currentIndex().row(), int(ClassColumn::Name)); };
     for (const Case& c : cases) {
         clickHeader(table, c.column);
         if (table->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
             clickHeader(table, c.column);  // a column already sorted turns round first
         QCOMPARE(names(table), c.first);
+        QCOMPARE(current(), QStringLiteral("Аня"));
         clickHeader(table, c.column);
         QCOMPARE(names(table), c.second);
+        QCOMPARE(current(), QStringLiteral("Аня"));
     }
 }
 
