@@ -1,5 +1,4 @@
-#include "progress/class_table.h"
-
+// The class table: the order of its rows and its CSV.
 #include <algorithm>
 #include <vector>
 

@@ -36,8 +36,8 @@ struct LevelScores {
     double average = 0;
 };
 
-// One day of play ("2026-12-24", local).
-// A game falls on the local date of its earliest line.
+// One day of play ("2026-12-24", local); a game falls on the local date of
+// its earliest line.
 struct DayPlay {
     std::int64_t games = 0;
     // From each game's earliest line to its latest (its end, or the last

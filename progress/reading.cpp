@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "journal/journal_reader.h"
-#include "progress/class_table.h"
 #include "progress/page_builder.h"
 
 namespace tivirim::progress {
@@ -42,6 +41,13 @@ bool isFolder(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder whose names can be listed: skip_permission_denied would make
+// one that can't look empty.
+bool isOpenFolder(const std::string& path)
+{
+    return isFolder(path) && ::access(path.c_str(), R_OK | X_OK) == 0;
 }
 
 bool holdsPlayer(const std::string& folder)
@@ -187,6 +193,8 @@ FolderKind folderKind(const std::string& folder)
         return FolderKind::Missing;
     if (holdsPlayer(folder))
         return FolderKind::Player;
+    if (!isOpenFolder(folder))
+        return FolderKind::Missing;
     std::error_code error;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
     if (error)
@@ -212,7 +220,7 @@ PlayerResult readPlayer(const std::string& folder, const std::string& name,
 ClassResult readClass(const std::string& folder, const ProgressFn& progress, const CancelFn& cancel)
 {
     ClassResult result;
-    if (!isFolder(folder)) {
+    if (!isOpenFolder(folder)) {
         result.report.state = FolderState::Missing;
         return result;
     }

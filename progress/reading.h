@@ -52,6 +52,11 @@ std::string ownFullName();
 // to do; empty when all was read.
 std::string reportText(const ReadReport& report);
 
+// Whether name a comes before name b: letters as a Russian list orders
+// them, whatever their case (ё just after е, Latin before Cyrillic), then
+// byte for byte.
+bool nameBefore(const std::string& a, const std::string& b);
+
 enum class ClassColumn { Name, Games, RightAnswers, MedianFind, Weakest, LastPlayed };
 void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending);
 

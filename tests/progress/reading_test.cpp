@@ -73,8 +73,14 @@ Report readInChild(const std::string& path, bool asClass, bool asNobody, int lim
         std::ostringstream out;
         bool ok = true;
         if (asNobody && geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0 || setuid(0) == 0) {
-                out << "error=could not become an unprivileged user\n";
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+                out << "skip=root here can't become an unprivileged user: " << std::strerror(errno) << "\n";
+                ok = false;
+            } else if (setuid(0) == 0) {
+                out << "error=the unprivileged user could become root again\n";
+                ok = false;
+            } else if (::access(path.c_str(), F_OK) != 0) {
+                out << "skip=the unprivileged user can't reach the test's temporary folder\n";
                 ok = false;
             }
         }
@@ -366,6 +372,14 @@ const std::vector<Case>& cases()
          },
          false, true,
          {{"state", readState}, {"entries", "1"}, {"writable", "0"}}},
+        {"ClassFolderTheUserMayNotOpen",
+         [](const std::string& dir) {
+             playerWith(dir + "/класс", journalOf(goodLine()));
+             ::chmod((dir + "/класс").c_str(), 0311);  // entered, not listed
+             return dir + "/класс";
+         },
+         true, true,
+         {{"kind", noFolder}, {"state", missing}, {"rows", "0"}}},
         {"ClassWithNoPlayers",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/класс/Фото");
@@ -436,6 +450,8 @@ TEST_P(BadFolder, ReadsInTimeAndChangesNothing)
         close(watch);
     }
     ASSERT_FALSE(got.count("error")) << got.at("error");
+    if (got.count("skip"))
+        GTEST_SKIP() << got.at("skip");
     for (const auto& [key, value] : c.expected)
         EXPECT_EQ(got.count(key) ? got.at(key) : "<none>", value) << key;
     if (c.name == "HundredMegabyteJournal") {
