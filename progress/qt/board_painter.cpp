@@ -10,7 +10,7 @@ namespace tivirim::progress::qt {
 
 namespace {
 
-// The parts, in squares.
+// The sizes of the picture, in squares.
 constexpr double titleHeight = 0.6;
 constexpr double rankWidth = 0.4;
 constexpr double rightMargin = 0.1;
@@ -86,7 +86,7 @@ void paintBoard(QPainter& painter, const QRectF& area, const BoardPicture& pictu
     const QString title = QFontMetricsF(titleFont).elidedText(picture.title, Qt::ElideRight, g.title.width());
     painter.drawText(g.title.adjusted(0, 0, 0, -0.1 * s), Qt::AlignLeft | Qt::AlignVCenter, title);
 
-    // The squares, flat, parted by thin white lines.
+    // The squares, flat, with thin white lines between them.
     painter.setPen(Qt::NoPen);
     for (Cell cell = 0; cell < 64; ++cell)
         painter.fillRect(squareRect(g, cell), picture.squares[std::size_t(cell)].fill);

@@ -87,15 +87,15 @@ QString wrongDescription(const HeatMap& map, bool turned)
     const std::vector<Cell> cells = weakest(map);
     if (cells.empty())
         return QStringLiteral("Ошибок нет.");
-    QStringList parts;
+    QStringList pieces;
     for (Cell cell : cells) {
         const SquareAnswers& s = map[std::size_t(cell)];
-        parts << QStringLiteral("%1 — %2 (%3 из %4)")
+        pieces << QStringLiteral("%1 — %2 (%3 из %4)")
                      .arg(squareName(cell, turned), percentText(s.wrongShare()))
                      .arg(s.wrong)
                      .arg(s.answers);
     }
-    return QStringLiteral("Больше всего ошибок: %1.").arg(parts.join(QStringLiteral(", ")));
+    return QStringLiteral("Больше всего ошибок: %1.").arg(pieces.join(QStringLiteral(", ")));
 }
 
 BoardPicture wrongBoard(const HeatMap& map, bool turned, const QString& title)
@@ -195,10 +195,10 @@ BoardPicture findTimeBoard(const HeatMap& map, bool turned)
                      [&](Cell a, Cell b) { return *map[std::size_t(a)].medianMs > *map[std::size_t(b)].medianMs; });
     if (found.size() > 3)
         found.resize(3);
-    QStringList parts;
+    QStringList pieces;
     for (Cell cell : found)
-        parts << QStringLiteral("%1 — %2").arg(squareName(cell, turned), secondsText(map[std::size_t(cell)].medianMs));
-    picture.description = QStringLiteral("Дольше всего ищет: %1.").arg(parts.join(QStringLiteral(", ")));
+        pieces << QStringLiteral("%1 — %2").arg(squareName(cell, turned), secondsText(map[std::size_t(cell)].medianMs));
+    picture.description = QStringLiteral("Дольше всего ищет: %1.").arg(pieces.join(QStringLiteral(", ")));
     return picture;
 }
 

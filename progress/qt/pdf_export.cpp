@@ -24,7 +24,7 @@ namespace {
 
 constexpr int resolution = 300;  // dots per inch of the page's coordinates
 
-// Writes down the page, moving on to a new sheet when the next part does
+// Writes down the page, moving on to a new sheet when the next piece does
 // not fit.
 class Sheet {
 public:

@@ -145,7 +145,7 @@ QString scoresDescription(const PlayerPage& page)
 {
     if (page.days.empty())
         return QStringLiteral("Игр пока нет.");
-    QStringList parts;
+    QStringList pieces;
     for (journal::Game game : games) {
         double best = 0;
         bool played = false;
@@ -157,9 +157,9 @@ QString scoresDescription(const PlayerPage& page)
             }
         }
         if (played)
-            parts << QStringLiteral("«%1» — лучший счёт %2").arg(gameName(game), scoreText(best));
+            pieces << QStringLiteral("«%1» — лучший счёт %2").arg(gameName(game), scoreText(best));
     }
-    return QStringLiteral("Дней игры: %1. %2.").arg(page.days.size()).arg(parts.join(QStringLiteral("; ")));
+    return QStringLiteral("Дней игры: %1. %2.").arg(page.days.size()).arg(pieces.join(QStringLiteral("; ")));
 }
 
 QString playTimeDescription(const PlayerPage& page)

@@ -53,11 +53,11 @@ const QString fixtureClass = fixtures + QStringLiteral("/class");
 const QString fortnight = fixtures + QStringLiteral("/player/Маша");
 
 template <class T = QWidget>
-T* part(const QWidget& window, const char* name)
+T* child(const QWidget& window, const char* name)
 {
     T* found = window.findChild<T*>(QLatin1String(name));
     if (found == nullptr)
-        qFatal("the window has no part named %s", name);
+        qFatal("the window has no child named %s", name);
     return found;
 }
 
@@ -239,7 +239,7 @@ void ProgressWindowTest::classTable()
     window.openFolder(fixtureClass);
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::ClassTable);
-    auto* table = part<QTableView>(window, "classTable");
+    auto* table = child<QTableView>(window, "classTable");
     QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
     const int row = rowNamed(table, name);
     QCOMPARE(cell(table, row, int(ClassColumn::Games)), games);
@@ -258,7 +258,7 @@ void ProgressWindowTest::sortByHeader()
     window.show();
     window.openFolder(fixtureClass);
     QVERIFY(readingEnds(window));
-    auto* table = part<QTableView>(window, "classTable");
+    auto* table = child<QTableView>(window, "classTable");
     struct Case {
         ClassColumn column;
         QStringList first;   // after one click
@@ -302,7 +302,7 @@ void ProgressWindowTest::openPlayerFromRow()
     window.show();
     window.openFolder(fixtureClass);
     QVERIFY(readingEnds(window));
-    auto* table = part<QTableView>(window, "classTable");
+    auto* table = child<QTableView>(window, "classTable");
     const QModelIndex boris = table->model()->index(rowNamed(table, "Борис"), 0);
     if (byKey) {
         table->setFocus();
@@ -319,10 +319,10 @@ void ProgressWindowTest::openPlayerFromRow()
     }
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::PlayerPage);
-    QCOMPARE(part<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
-    QVERIFY(part<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
 
-    auto* back = part<QPushButton>(window, "back");
+    auto* back = child<QPushButton>(window, "back");
     QVERIFY(back->isVisible() && back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(window.showing(), Showing::ClassTable);
@@ -369,8 +369,8 @@ void ProgressWindowTest::heatMapColours()
     window.openFolder(fixtureClass + QStringLiteral("/Аня"));
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::PlayerPage);
-    auto* page = part(window, "page");
-    auto* view = part<BoardView>(window, board.toLatin1().constData());
+    auto* page = child(window, "page");
+    auto* view = child<BoardView>(window, board.toLatin1().constData());
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.devicePixelRatio(), window.devicePixelRatioF());
     const Cell cell = tivirim::progress::qt::cellOfName(place.toStdString());
@@ -396,7 +396,7 @@ void ProgressWindowTest::boardsSayTheirWeakestSquares()
         {"tour", "Лучший путь коня: 10 из 64 полей", "Лучший путь: 10 из 64 полей, от a1 до e2."},
     };
     for (const auto& c : cases) {
-        auto* view = part<BoardView>(window, c.board);
+        auto* view = child<BoardView>(window, c.board);
         QCOMPARE(view->accessibleName(), c.name);
         QCOMPARE(view->accessibleDescription(), c.description);
     }
@@ -404,7 +404,7 @@ void ProgressWindowTest::boardsSayTheirWeakestSquares()
 
 // A folder the window can't show as a page or a table says why, in the
 // reckoning's words: no journal yet, no players in a class folder, a
-// journal that can't be read, no such folder; a journal read in part says
+// journal that can't be read, no such folder; a journal read only in places says
 // what was skipped above the page or the table.
 void ProgressWindowTest::stateTexts_data()
 {
@@ -456,7 +456,7 @@ void ProgressWindowTest::stateTexts()
     window.openFolder(folder);
     QVERIFY(readingEnds(window));
     QCOMPARE(int(window.showing()), showing);
-    auto* said = part<QLabel>(window, showing == int(Showing::State) ? "state" : "report");
+    auto* said = child<QLabel>(window, showing == int(Showing::State) ? "state" : "report");
     QVERIFY(said->isVisible());
     QCOMPARE(said->text(), expected);
 }
@@ -481,7 +481,7 @@ void ProgressWindowTest::unwritableFolder()
     QCOMPARE(window.showing(), Showing::PlayerPage);
     ReadReport unwritable;
     unwritable.folderWritable = false;
-    QCOMPARE(part<QLabel>(window, "report")->text(), text(unwritable));
+    QCOMPARE(child<QLabel>(window, "report")->text(), text(unwritable));
 }
 
 // «Сохранить в PDF…» writes the page to the PDF file the user names, on
@@ -505,7 +505,7 @@ void ProgressWindowTest::pdfExport()
     const QString pdf = saved + QStringLiteral("/Маша.pdf");
     {
         DialogAnswer answer(pdf);
-        QTest::mouseClick(part<QPushButton>(window, "pdf"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "pdf"), Qt::LeftButton);
         QVERIFY(answer.answered());
         QCOMPARE(answer.messages(), QStringList());
     }
@@ -533,13 +533,13 @@ void ProgressWindowTest::csvExport()
     window.show();
     window.openFolder(fixtureClass);
     QVERIFY(readingEnds(window));
-    auto* table = part<QTableView>(window, "classTable");
+    auto* table = child<QTableView>(window, "classTable");
     clickHeader(table, ClassColumn::Games);
     QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
     const QString csv = temp.filePath(QStringLiteral("класс.csv"));
     {
         DialogAnswer answer(csv);
-        QTest::mouseClick(part<QPushButton>(window, "csv"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "csv"), Qt::LeftButton);
         QVERIFY(answer.answered());
         QCOMPARE(answer.messages(), QStringList());
     }
@@ -575,7 +575,7 @@ void ProgressWindowTest::hangingJournal()
     pipe.state = FolderState::Unreadable;
     pipe.failure = ReadFailure::NotAFile;
     QCOMPARE(window.showing(), Showing::State);
-    QCOMPARE(part<QLabel>(window, "state")->text(), text(pipe));
+    QCOMPARE(child<QLabel>(window, "state")->text(), text(pipe));
 
     window.openFolder(folder);
     window.openFolder(fixtureClass);
@@ -666,7 +666,7 @@ void ProgressWindowTest::tabReachesEveryControl()
     QVERIFY(readingEnds(window));
 
     const auto check = [&](const QStringList& wanted) {
-        const QList<QWidget*> reached = tabRound(part(window, "open"));
+        const QList<QWidget*> reached = tabRound(child(window, "open"));
         QStringList found;
         for (QWidget* widget : reached) {
             QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
@@ -684,7 +684,7 @@ void ProgressWindowTest::tabReachesEveryControl()
     if (QTest::currentTestFailed())
         return;
 
-    auto* table = part<QTableView>(window, "classTable");
+    auto* table = child<QTableView>(window, "classTable");
     table->setFocus();
     table->setCurrentIndex(table->model()->index(rowNamed(table, "Аня"), 0));
     QTest::keyClick(table, Qt::Key_Return);
@@ -753,8 +753,8 @@ void ProgressWindowTest::ownFolderOpened()
     window.openOwnFolder();
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::PlayerPage);
-    QCOMPARE(part<QLabel>(window, "heading")->text(), QString::fromStdString(ownFullName()));
-    QVERIFY(part<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QString::fromStdString(ownFullName()));
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
 }
 
 // «Открыть папку…» opens the folder chosen in its dialog; the program
@@ -766,16 +766,16 @@ void ProgressWindowTest::openFolderWritesNothing()
     window.show();
     window.openFolder(fixtureClass + QStringLiteral("/Борис"));
     QVERIFY(readingEnds(window));
-    QCOMPARE(part<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
     {
         DialogAnswer answer(fixtureClass);
-        QTest::mouseClick(part<QPushButton>(window, "open"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "open"), Qt::LeftButton);
         QVERIFY(answer.answered());
         QCOMPARE(answer.messages(), QStringList());
     }
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::ClassTable);
-    QCOMPARE(names(part<QTableView>(window, "classTable")), (QStringList{"Аня", "Борис", "Вера"}));
+    QCOMPARE(names(child<QTableView>(window, "classTable")), (QStringList{"Аня", "Борис", "Вера"}));
     QCOMPARE(QDir(config_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
