@@ -7,17 +7,19 @@ DEB      ?= build-deb
 RUNDIR   ?= run
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
-# What the game needs to be built and played; what the tests, the package
-# and its checks need besides.
+# What the game and the progress program need to be built and played (Qt
+# Charts' CMake package looks for Qt OpenGL, which Debian 12's
+# qt6-charts-dev does not bring); what the tests, the package and its
+# checks need besides.
 GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-                 qt6-charts-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+                 qt6-charts-dev libqt6opengl6-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
                  python3-pyatspi xdotool autopkgtest mmdebstrap
 # What dpkg-buildpackage needs to build the package: the Build-Depends and
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
-                    qt6-base-dev qt6-charts-dev fonts-liberation libgtest-dev
+                    qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation libgtest-dev
 
 # The package's version and architecture, from debian/changelog and dpkg.
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
