@@ -16,3 +16,4 @@ cd "$work"
 QT_QPA_PLATFORM=offscreen "$b/bench_answer"
 "$b/bench_race" "${RACE_SECONDS:-60}"
 QT_QPA_PLATFORM=offscreen "$b/bench_long_play" "${LONG_PLAY_GAMES:-10000}" 2>&1 | grep -v propagateSizeHints
+QT_QPA_PLATFORM=offscreen "$b/bench_progress_window" "${PROGRESS_WINDOW_MEGABYTES:-200}" 2>&1 | grep -v propagateSizeHints

@@ -21,7 +21,7 @@ using Cell = int;
 struct SquareAnswers {
     std::int64_t answers = 0;
     std::int64_t wrong = 0;
-    // The median time to find it, in ms; nothing before the first right answer.
+    // The median time of its right answers, in ms; nothing before the first.
     std::optional<std::int64_t> medianMs;
     double wrongShare() const { return answers ? double(wrong) / double(answers) : 0.0; }
 };
@@ -36,10 +36,14 @@ struct LevelScores {
     double average = 0;
 };
 
-// One day of play ("2026-12-24", local).
+// One day of play ("2026-12-24", local); a game falls on the local date of
+// its earliest line.
 struct DayPlay {
     std::int64_t games = 0;
-    std::int64_t playedMs = 0;        // from each game's first line to its end
+    // From each game's earliest line to its latest (its end, or the last
+    // answer of a game whose end never came); a game whose lines span more
+    // than a few hours (a clock set between them) adds none.
+    std::int64_t playedMs = 0;
     std::map<journal::Game, double> bestScore;  // the day's best score per game
 };
 
@@ -49,18 +53,40 @@ struct PlayerPage {
     // screen: the board as it stands, and the board turned.
     HeatMap clickAsItStands;
     HeatMap clickTurned;
-    // «Белое-Чёрное»: the light/dark answers per named square.
+    // «Белое-Чёрное»: the light/dark answers per square named, each at its
+    // own square (the board is hidden while it is asked).
     HeatMap colour;
-    // The tour's longest path, its squares in the order reached (normal
-    // names), and its length.
+    // The tour's longest run of right moves in one game: its squares in the
+    // order reached (normal names), the start square first.
     std::vector<std::string> bestTour;
-    std::map<journal::Game, std::map<int, LevelScores>> scores;  // by game, then level
+    // The ended games' scores by game, then level (levels 0..99).
+    std::map<journal::Game, std::map<int, LevelScores>> scores;
     std::map<std::string, DayPlay> days;                           // by local date
+    // Every game with a line in the journal, those whose end never came
+    // (a copy killed) included; the answers and right answers of all three.
     std::int64_t games = 0;
     std::int64_t rightAnswers = 0;
     std::int64_t answers = 0;
-    std::optional<std::int64_t> medianFindMs;  // «Нажми на поле», right answers
+    // «Нажми на поле», right answers, both views (see TimeMedian for the
+    // precision).
+    std::optional<std::int64_t> medianFindMs;
     std::string lastPlayed;                    // the latest time seen, as written
+    // The latest time as an instant (ms since 1970 UTC); nothing before the
+    // first entry. Latest by instant, whatever the order of the lines.
+    std::optional<std::int64_t> lastPlayedUtcMs;
+    // Answers counted above but drawn on no map: their square is no square
+    // of the board.
+    std::int64_t unplaced = 0;
+};
+
+// Why a journal could not be read.
+enum class ReadFailure {
+    None,
+    NoRight,    // the user may not read it, or not enter its folder
+    Folder,     // journal.csv is a folder
+    NotAFile,   // journal.csv is no regular file (a pipe, a device)
+    LinkLoop,   // journal.csv is a link that leads round in a loop
+    ReadError,  // the disk or the network failed while reading
 };
 
 // How reading a folder went, for the window to say what to do.
@@ -69,7 +95,7 @@ enum class FolderState {
     NoJournal,       // a player's folder with no journal yet
     Unreadable,      // a journal that can't be read
     NoPlayers,       // a folder with no player's folder in it
-    Missing,         // no such folder
+    Missing,         // no such folder, or one that can't be opened
 };
 
 struct ReadReport {
@@ -77,6 +103,12 @@ struct ReadReport {
     journal::ReadCounts counts;   // every journal's lines together
     bool folderWritable = true;   // the game can keep a journal there
     std::int64_t bytes = 0;
+    ReadFailure failure = ReadFailure::None;  // with state Unreadable
+    bool cancelled = false;       // reading stopped when asked; what came before is kept
+    // A class folder: its players' folders that the game can't write in,
+    // and their journals that could not be read (each row says which).
+    std::int64_t unwritableFolders = 0;
+    std::int64_t unreadableJournals = 0;
 };
 
 // One row of the class table.
@@ -88,6 +120,7 @@ struct ClassRow {
     std::optional<std::int64_t> medianFindMs;
     std::vector<std::string> weakestSquares;  // up to three, weakest first (normal names)
     std::string lastPlayed;
+    std::optional<std::int64_t> lastPlayedUtcMs;  // the same as an instant, for sorting
     ReadReport report;
 };
 

@@ -34,8 +34,11 @@ struct PlayerResult {
 PlayerResult readPlayer(const std::string& folder, const std::string& name,
                         const ProgressFn& progress = {}, const CancelFn& cancel = {});
 
+// A class folder's players are its sub-folders (one level, never further;
+// names beginning with a dot left out) that hold a journal or the game's
+// record files, each named by its folder.
 struct ClassResult {
-    std::vector<ClassRow> rows;  // by name
+    std::vector<ClassRow> rows;  // by name (nameBefore)
     ReadReport report;           // NoPlayers when no sub-folder is a player's
 };
 ClassResult readClass(const std::string& folder, const ProgressFn& progress = {},
@@ -49,11 +52,18 @@ std::string ownFullName();
 // to do; empty when all was read.
 std::string reportText(const ReadReport& report);
 
+// Whether name a comes before name b: letters as a Russian list orders
+// them, whatever their case (ё just after е, Latin before Cyrillic), then
+// byte for byte.
+bool nameBefore(const std::string& a, const std::string& b);
+
 enum class ClassColumn { Name, Games, RightAnswers, MedianFind, Weakest, LastPlayed };
 void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending);
 
-// The class table as CSV (RFC 4180, UTF-8); a cell that begins with = + -
-// or @ begins with an apostrophe, so that a spreadsheet takes it as text.
+// The class table as CSV (RFC 4180, UTF-8, no byte order mark): a header
+// row in Russian, then the rows as given. A cell that begins with = + - @,
+// a tab or a CR begins with an apostrophe, so that a spreadsheet takes it
+// as text.
 std::string classTableCsv(const std::vector<ClassRow>& rows);
 
 }  // namespace tivirim::progress

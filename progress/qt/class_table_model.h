@@ -1,0 +1,36 @@
+// The class table for a view: one row per player, in the order of the
+// reckoning's sortRows, sorted again when a header is clicked.
+#pragma once
+
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "progress/progress_model.h"
+
+namespace tivirim::progress::qt {
+
+class ClassTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The player's folder, for opening the row's page.
+    static constexpr int folderRole = Qt::UserRole + 1;
+
+    explicit ClassTableModel(QObject* parent = nullptr);
+
+    void setRows(std::vector<ClassRow> rows);
+    // In the order shown.
+    const std::vector<ClassRow>& rows() const { return rows_; }
+    const ClassRow& row(int index) const { return rows_.at(std::size_t(index)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    std::vector<ClassRow> rows_;
+};
+
+}  // namespace tivirim::progress::qt

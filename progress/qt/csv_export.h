@@ -1,0 +1,17 @@
+// The class table saved as CSV, whole or not at all, to the file the user
+// named.
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "progress/progress_model.h"
+
+namespace tivirim::progress::qt {
+
+// The rows in the order given; false with the reason in error when the file
+// could not be written (what was there before stays).
+bool saveClassCsv(const QString& path, const std::vector<ClassRow>& rows, QString* error);
+
+}  // namespace tivirim::progress::qt

@@ -1,0 +1,52 @@
+// The median of answer times in memory that does not grow with the answers.
+// The first answers are kept as they are and give the exact median; past
+// that, every time goes into a bucket: 20 ms wide up to 20 s, then buckets
+// that double in width (20-40 s, 40-80 s, ...). A median whose middle times
+// are under 20 s is then within 10 ms of the exact one, one above within a
+// factor of 1.42; it never lies outside the times seen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace tivirim::progress {
+
+class TimeMedian {
+public:
+    static constexpr int exactCount = 16;
+    static constexpr std::int64_t bucketMs = 20;
+    static constexpr std::int64_t fineLimitMs = 20000;
+    static constexpr int fineBuckets = int(fineLimitMs / bucketMs);
+    // 20 s doubled 49 times passes the largest time there is.
+    static constexpr int coarseBuckets = 50;
+
+    TimeMedian() = default;
+    TimeMedian(const TimeMedian& other);
+    TimeMedian& operator=(const TimeMedian& other);
+    TimeMedian(TimeMedian&&) noexcept = default;
+    TimeMedian& operator=(TimeMedian&&) noexcept = default;
+
+    // A time in ms; a negative one counts as 0.
+    void add(std::int64_t ms);
+    std::int64_t count() const { return count_; }
+    // Of an even count, the mean of the two middle times; nothing for none.
+    std::optional<std::int64_t> median() const;
+
+private:
+    using Buckets = std::array<std::int64_t, fineBuckets + coarseBuckets>;
+    static int bucketOf(std::int64_t ms);
+    // The time a bucket stands for, held within the times seen.
+    std::int64_t valueOfBucket(int bucket) const;
+    // The time of rank r (0 first) among those added.
+    std::int64_t ranked(std::int64_t r) const;
+
+    std::int64_t count_ = 0;
+    std::int64_t min_ = 0;
+    std::int64_t max_ = 0;
+    std::array<std::int64_t, exactCount> exact_{};
+    std::unique_ptr<Buckets> buckets_;  // made when the exact times overflow
+};
+
+}  // namespace tivirim::progress

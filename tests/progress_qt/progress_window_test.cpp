@@ -1,0 +1,783 @@
+// The progress window as a teacher and a parent meet it, offscreen: the
+// class table of the fixture class, a player's page and its heat maps, the
+// states of folders that can't be shown, the exports, the keyboard, and
+// reads that hang or are cut short. Every wait has a limit and fails.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "progress/qt/board_pictures.h"
+#include "progress/qt/board_view.h"
+#include "progress/qt/class_table_model.h"
+#include "progress/qt/folder_reading.h"
+#include "progress/qt/own_folder.h"
+#include "progress/qt/player_page_view.h"
+#include "progress/qt/progress_window.h"
+#include "progress/reading.h"
+
+using namespace tivirim::progress;
+using tivirim::progress::qt::BoardView;
+using tivirim::progress::qt::FolderReading;
+using tivirim::progress::qt::ProgressWindow;
+using Showing = ProgressWindow::Showing;
+
+namespace {
+
+// The longest a test waits for a read or a dialog: far beyond what either
+// takes on a loaded machine, a guard against a hang and no measure of speed.
+constexpr int limitMs = 10000;
+
+const QString fixtures = QStringLiteral(FIXTURES);
+const QString fixtureClass = fixtures + QStringLiteral("/class");
+const QString fortnight = fixtures + QStringLiteral("/player/Маша");
+
+template <class T = QWidget>
+T* child(const QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (found == nullptr)
+        qFatal("the window has no child named %s", name);
+    return found;
+}
+
+bool readingEnds(const ProgressWindow& window)
+{
+    return QTest::qWaitFor([&] { return !window.reading(); }, limitMs);
+}
+
+QString cell(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+QStringList names(const QTableView* table)
+{
+    QStringList shown;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        shown << cell(table, row, int(ClassColumn::Name));
+    return shown;
+}
+
+int rowNamed(const QTableView* table, const QString& name)
+{
+    return int(names(table).indexOf(name));
+}
+
+void clickHeader(QTableView* table, ClassColumn column)
+{
+    QHeaderView* header = table->horizontalHeader();
+    const int section = int(column);
+    const QPoint middle(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+// Answers the dialogs that a click opens, from within their own event
+// loops: types the path into the file dialog, as a user does (the dialog
+// takes a whole path, and selectFile() leaves the name alone while its
+// field has focus), and accepts it. A message box after it is noted and
+// closed, so that a save that fails fails the test instead of waiting for
+// a hand that never comes. Gives up at the limit.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const QString& path) : path_(path), deadline_(limitMs)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(20);
+    }
+
+    bool answered() const { return answered_; }
+    const QStringList& messages() const { return messages_; }
+
+private:
+    void look()
+    {
+        if (deadline_.hasExpired()) {
+            poll_.stop();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !answered_) {
+            answered_ = true;
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path_);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_ << box->text();
+            box->reject();
+        }
+    }
+
+    QString path_;
+    QDeadlineTimer deadline_;
+    QTimer poll_;
+    bool answered_ = false;
+    QStringList messages_;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The colour drawn at a square of a board on the page, away from its
+// coordinate (top left) and its number (middle).
+QColor colourAt(const QImage& page, const QWidget* pageWidget, const BoardView* board, Cell cell)
+{
+    const QRectF square = board->squareRect(cell);
+    const QPointF inside = square.topLeft() + QPointF(square.width() * 0.88, square.height() * 0.88);
+    const QPoint onPage = board->mapTo(pageWidget, inside.toPoint());
+    const qreal ratio = page.devicePixelRatio();
+    return page.pixelColor(QPoint(int(onPage.x() * ratio), int(onPage.y() * ratio)));
+}
+
+QString text(const ReadReport& report)
+{
+    return QString::fromStdString(reportText(report));
+}
+
+}  // namespace
+
+class ProgressWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void classTable_data();
+    void classTable();
+    void sortByHeader();
+    void openPlayerFromRow_data();
+    void openPlayerFromRow();
+    void heatMapColours_data();
+    void heatMapColours();
+    void boardsSayTheirWeakestSquares();
+    void stateTexts_data();
+    void stateTexts();
+    void unwritableFolder();
+    void pdfExport();
+    void csvExport();
+    void hangingJournal();
+    void closeWhileReading();
+    void tabReachesEveryControl();
+    void quitByCtrlQ();
+    void ownFolder_data();
+    void ownFolder();
+    void ownFolderOpened();
+    void openFolderWritesNothing();
+
+private:
+    QTemporaryDir config_;
+};
+
+void ProgressWindowTest::initTestCase()
+{
+    // Qt keeps its settings under XDG_CONFIG_HOME: here, a folder of the
+    // test's own that openFolderWritesNothing looks into.
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+}
+
+// The class table has one row per player of the class folder, with the
+// player's games, right answers, median time to find a square, weakest
+// squares and last game, as the fixture's journals give them.
+void ProgressWindowTest::classTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("games");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("median");
+    QTest::addColumn<QString>("weakest");
+    QTest::addColumn<QString>("last");
+    // Аня: e4 wrong twice; h8 right as the board stands, wrong turned; of
+    // the squares never missed, a1 and d5 were asked twice, a1 first.
+    QTest::newRow("Аня") << "Аня" << "5" << "17" << "1,4 с" << "e4, h8, a1" << "17.12.2026 11:00";
+    // Борис: right in 800, 1500 and 2000 ms.
+    QTest::newRow("Борис") << "Борис" << "3" << "3" << "1,5 с" << "b2, g7, a1" << "17.12.2026 17:00";
+    // Вера played only «Белое-Чёрное»; her torn last line is no game.
+    QTest::newRow("Вера") << "Вера" << "1" << "2" << "—" << "—" << "18.12.2026 12:00";
+}
+
+void ProgressWindowTest::classTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, games);
+    QFETCH(QString, right);
+    QFETCH(QString, median);
+    QFETCH(QString, weakest);
+    QFETCH(QString, last);
+    ProgressWindow window;
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Тивирим — успехи"));
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
+    const int row = rowNamed(table, name);
+    QCOMPARE(cell(table, row, int(ClassColumn::Games)), games);
+    QCOMPARE(cell(table, row, int(ClassColumn::RightAnswers)), right);
+    QCOMPARE(cell(table, row, int(ClassColumn::MedianFind)), median);
+    QCOMPARE(cell(table, row, int(ClassColumn::Weakest)), weakest);
+    QCOMPARE(cell(table, row, int(ClassColumn::LastPlayed)), last);
+}
+
+// A click on a column's header sorts the table by it, a second click the
+// other way; a player with no value in the column stays last. The current
+// row stays with its player.
+void ProgressWindowTest::sortByHeader()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    struct Case {
+        ClassColumn column;
+        QStringList first;   // after one click
+        QStringList second;  // after another
+    };
+    const Case cases[] = {
+        {ClassColumn::Games, {"Вера", "Борис", "Аня"}, {"Аня", "Борис", "Вера"}},
+        {ClassColumn::RightAnswers, {"Вера", "Борис", "Аня"}, {"Аня", "Борис", "Вера"}},
+        // Вера has no time to find a square: last both ways.
+        {ClassColumn::MedianFind, {"Аня", "Борис", "Вера"}, {"Борис", "Аня", "Вера"}},
+        {ClassColumn::LastPlayed, {"Аня", "Борис", "Вера"}, {"Вера", "Борис", "Аня"}},
+        {ClassColumn::Name, {"Аня", "Борис", "Вера"}, {"Вера", "Борис", "Аня"}},
+    };
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Аня"), 0));
+    const auto current = [table] { return cell(table, table->currentIndex().row(), int(ClassColumn::Name)); };
+    for (const Case& c : cases) {
+        clickHeader(table, c.column);
+        if (table->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+            clickHeader(table, c.column);  // a column already sorted turns round first
+        QCOMPARE(names(table), c.first);
+        QCOMPARE(current(), QStringLiteral("Аня"));
+        clickHeader(table, c.column);
+        QCOMPARE(names(table), c.second);
+        QCOMPARE(current(), QStringLiteral("Аня"));
+    }
+}
+
+// Activating a row of the class table, by Enter or by a double click,
+// opens that player's page; «К таблице класса» brings the table back.
+void ProgressWindowTest::openPlayerFromRow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("double click") << false;
+}
+
+void ProgressWindowTest::openPlayerFromRow()
+{
+    QFETCH(bool, byKey);
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    const QModelIndex boris = table->model()->index(rowNamed(table, "Борис"), 0);
+    if (byKey) {
+        table->setFocus();
+        table->setCurrentIndex(boris);
+        QTest::keyClick(table, Qt::Key_Return);
+    } else {
+        // The second press of a double click comes as a double-click
+        // event, after the first click.
+        const QPoint middle = table->visualRect(boris).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, middle, table->viewport()->mapToGlobal(middle), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &twice);
+    }
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+
+    auto* back = child<QPushButton>(window, "back");
+    QVERIFY(back->isVisible() && back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
+}
+
+// The page's heat maps paint each square in the colour of its share of
+// wrong answers (green for none, red for all) or of its time to find, and
+// a square with no answers grey: seen in a grab of the page itself.
+void ProgressWindowTest::heatMapColours_data()
+{
+    using tivirim::progress::qt::noAnswerColour;
+    using tivirim::progress::qt::scaleColours;
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("place");  // the square's place by its normal name
+    QTest::addColumn<QColor>("colour");
+    const QColor allRight = scaleColours()[0];
+    const QColor allWrong = scaleColours()[4];
+    QTest::newRow("e4, wrong both times") << "wrongAsItStands" << "e4" << allWrong;
+    QTest::newRow("d5, right both times") << "wrongAsItStands" << "d5" << allRight;
+    QTest::newRow("b7, never asked") << "wrongAsItStands" << "b7" << noAnswerColour();
+    QTest::newRow("turned: h8 in a1's place, wrong") << "wrongTurned" << "a1" << allWrong;
+    QTest::newRow("turned: a1 in h8's place, right") << "wrongTurned" << "h8" << allRight;
+    QTest::newRow("turned: e4's place, never asked") << "wrongTurned" << "e4" << noAnswerColour();
+    QTest::newRow("light/dark: c3 wrong") << "colour" << "c3" << allWrong;
+    QTest::newRow("light/dark: a1 right") << "colour" << "a1" << allRight;
+    QTest::newRow("time: d5 in 1,0 and 1,2 s") << "timeAsItStands" << "d5" << scaleColours()[0];
+    QTest::newRow("time: c3 in 2 s") << "timeAsItStands" << "c3" << scaleColours()[1];
+    QTest::newRow("time: e4 never found") << "timeAsItStands" << "e4" << noAnswerColour();
+}
+
+void ProgressWindowTest::heatMapColours()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, place);
+    QFETCH(QColor, colour);
+    // The scale runs from green to red.
+    const QColor none = tivirim::progress::qt::scaleColours()[0];
+    const QColor all = tivirim::progress::qt::scaleColours()[4];
+    QVERIFY(none.green() > none.red() && all.red() > all.green());
+
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass + QStringLiteral("/Аня"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    auto* page = child(window, "page");
+    auto* view = child<BoardView>(window, board.toLatin1().constData());
+    const QImage shot = page->grab().toImage();
+    QCOMPARE(shot.devicePixelRatio(), window.devicePixelRatioF());
+    const Cell cell = tivirim::progress::qt::cellOfName(place.toStdString());
+    QCOMPARE(colourAt(shot, page, view, cell), colour);
+}
+
+// Each board tells a screen reader what it shows: the squares missed most,
+// by the names the child saw, or the tour's length and ends.
+void ProgressWindowTest::boardsSayTheirWeakestSquares()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass + QStringLiteral("/Аня"));
+    QVERIFY(readingEnds(window));
+    const struct {
+        const char* board;
+        QString name;
+        QString description;
+    } cases[] = {
+        {"wrongAsItStands", "Ошибки, доска как есть", "Больше всего ошибок: e4 — 100 % (2 из 2)."},
+        {"wrongTurned", "Ошибки, доска перевёрнута", "Больше всего ошибок: h8 — 100 % (1 из 1)."},
+        {"colour", "Ошибки «Белое-Чёрное»", "Больше всего ошибок: c3 — 100 % (1 из 1)."},
+        {"tour", "Лучший путь коня: 10 из 64 полей", "Лучший путь: 10 из 64 полей, от a1 до e2."},
+    };
+    for (const auto& c : cases) {
+        auto* view = child<BoardView>(window, c.board);
+        QCOMPARE(view->accessibleName(), c.name);
+        QCOMPARE(view->accessibleDescription(), c.description);
+    }
+}
+
+// A folder the window can't show as a page or a table says why, in the
+// reckoning's words: no journal yet, no players in a class folder, a
+// journal that can't be read, no such folder; a journal read only in places says
+// what was skipped above the page or the table.
+void ProgressWindowTest::stateTexts_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("showing");
+    QTest::addColumn<QString>("expected");
+    ReadReport noJournal;
+    noJournal.state = FolderState::NoJournal;
+    ReadReport noPlayers;
+    noPlayers.state = FolderState::NoPlayers;
+    ReadReport journalFolder;
+    journalFolder.state = FolderState::Unreadable;
+    journalFolder.failure = ReadFailure::Folder;
+    ReadReport missing;
+    missing.state = FolderState::Missing;
+    ReadReport torn;
+    torn.counts.skipped = 2;  // the line that is no entry, and the torn one
+    torn.counts.tornLastLine = true;
+    QTest::newRow("no journal yet") << "empty" << int(Showing::State) << text(noJournal);
+    QTest::newRow("a class folder with no players") << "folder in folder" << int(Showing::State) << text(noPlayers);
+    QTest::newRow("journal.csv is a folder") << "journal folder" << int(Showing::State) << text(journalFolder);
+    QTest::newRow("no such folder") << "missing" << int(Showing::State) << text(missing);
+    QTest::newRow("a skipped line and a torn last line") << "Вера" << int(Showing::PlayerPage) << text(torn);
+    QTest::newRow("the class of that journal") << "class" << int(Showing::ClassTable) << text(torn);
+}
+
+void ProgressWindowTest::stateTexts()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, showing);
+    QFETCH(QString, expected);
+    QVERIFY(!expected.isEmpty());
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QString folder = temp.filePath(QStringLiteral("папка"));
+    if (setup == "empty")
+        QVERIFY(QDir().mkpath(folder));
+    else if (setup == "folder in folder")
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/пусто")));
+    else if (setup == "journal folder")
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/journal.csv")));
+    else if (setup == "Вера")
+        folder = fixtureClass + QStringLiteral("/Вера");
+    else if (setup == "class")
+        folder = fixtureClass;
+
+    ProgressWindow window;
+    window.show();
+    window.openFolder(folder);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(int(window.showing()), showing);
+    auto* said = child<QLabel>(window, showing == int(Showing::State) ? "state" : "report");
+    QVERIFY(said->isVisible());
+    QCOMPARE(said->text(), expected);
+}
+
+// A player's folder the game can't write in is said above the page: the
+// game could keep no journal there.
+void ProgressWindowTest::unwritableFolder()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("Борис"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(put(folder + QStringLiteral("/journal.csv"), contents(fixtureClass + QStringLiteral("/Борис/journal.csv"))));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        QSKIP("this user may write in any folder (root): the right to write can't be taken away here");
+    ProgressWindow window;
+    window.show();
+    window.openFolder(folder);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    ReadReport unwritable;
+    unwritable.folderWritable = false;
+    QCOMPARE(child<QLabel>(window, "report")->text(), text(unwritable));
+}
+
+// «Сохранить в PDF…» writes the page to the PDF file the user names, on
+// sheets of its own; nothing else is written, the journal least of all.
+void ProgressWindowTest::pdfExport()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString player = temp.filePath(QStringLiteral("Маша"));
+    const QString saved = temp.filePath(QStringLiteral("сохранено"));
+    QVERIFY(QDir().mkpath(player) && QDir().mkpath(saved));
+    const QByteArray journal = contents(fortnight + QStringLiteral("/journal.csv"));
+    QVERIFY(!journal.isEmpty());
+    QVERIFY(put(player + QStringLiteral("/journal.csv"), journal));
+
+    ProgressWindow window;
+    window.show();
+    window.openFolder(player);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    const QString pdf = saved + QStringLiteral("/Маша.pdf");
+    {
+        DialogAnswer answer(pdf);
+        QTest::mouseClick(child<QPushButton>(window, "pdf"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+    }
+
+    const QByteArray bytes = contents(pdf);
+    QVERIFY2(bytes.startsWith("%PDF-"), bytes.left(16).constData());
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") -
+                            bytes.count("/Type /Pages");
+    QVERIFY2(pages >= 2, QByteArray::number(pages).constData());
+    QCOMPARE(QDir(saved).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"Маша.pdf"});
+    QCOMPARE(QDir(player).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"journal.csv"});
+    QCOMPARE(contents(player + QStringLiteral("/journal.csv")), journal);
+}
+
+// «Сохранить таблицу в CSV…» writes the class table as the reckoning makes
+// it, in the order shown, to the file the user names.
+void ProgressWindowTest::csvExport()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    clickHeader(table, ClassColumn::Games);
+    QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
+    const QString csv = temp.filePath(QStringLiteral("класс.csv"));
+    {
+        DialogAnswer answer(csv);
+        QTest::mouseClick(child<QPushButton>(window, "csv"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+    }
+
+    const QByteArray bytes = contents(csv);
+    const auto* model = qobject_cast<const tivirim::progress::qt::ClassTableModel*>(table->model());
+    QVERIFY(model != nullptr);
+    QCOMPARE(bytes, QByteArray::fromStdString(classTableCsv(model->rows())));
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.size(), 5);  // the header, three players, nothing after the last line break
+    QVERIFY(lines[1].startsWith("Вера,1,2,"));
+    QVERIFY(lines[3].startsWith("Аня,5,17,1350,e4 h8 a1,"));
+}
+
+// A journal.csv that is a pipe no one writes keeps the window answering,
+// and is said to be no file; a folder opened after it is shown.
+void ProgressWindowTest::hangingJournal()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("труба"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/journal.csv")).constData(), 0600), 0);
+
+    ProgressWindow window;
+    window.show();
+    window.openFolder(folder);
+    bool answered = false;
+    QTimer::singleShot(0, &window, [&] { answered = true; });
+    QVERIFY(QTest::qWaitFor([&] { return answered; }, limitMs));
+    QVERIFY(readingEnds(window));
+    ReadReport pipe;
+    pipe.state = FolderState::Unreadable;
+    pipe.failure = ReadFailure::NotAFile;
+    QCOMPARE(window.showing(), Showing::State);
+    QCOMPARE(child<QLabel>(window, "state")->text(), text(pipe));
+
+    window.openFolder(folder);
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+}
+
+// A read let go, because another folder was opened or its window closed
+// or deleted, is never delivered, even one whose result is already on its
+// way; the reads all end.
+void ProgressWindowTest::closeWhileReading()
+{
+    {
+        FolderReading reading;
+        QList<QString> delivered;
+        connect(&reading, &FolderReading::finished, this,
+                [&](const tivirim::progress::qt::FolderRead& read) { delivered << read.folder; });
+        reading.read(fortnight, FolderReading::As::Found);
+        // Its thread has ended, its result posted; then another folder.
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        reading.read(fixtureClass, FolderReading::As::Found);
+        QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, QList<QString>{fixtureClass});
+    }
+    {
+        FolderReading reading;
+        QList<QString> delivered;
+        connect(&reading, &FolderReading::finished, this,
+                [&](const tivirim::progress::qt::FolderRead& read) { delivered << read.folder; });
+        reading.read(fortnight, FolderReading::As::Found);
+        reading.read(fixtureClass, FolderReading::As::Found);
+        QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, QList<QString>{fixtureClass});
+    }
+    {
+        ProgressWindow window;
+        window.show();
+        window.openFolder(fortnight);
+        window.close();
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.reading());
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.showing(), Showing::Nothing);
+    }
+    {
+        auto* window = new ProgressWindow;
+        window->show();
+        window->openFolder(fixtureClass);
+        delete window;
+        QVERIFY(FolderReading::waitForAll(limitMs));
+        QCoreApplication::processEvents();
+    }
+}
+
+namespace {
+
+// The widgets Tab reaches from the first one, once round.
+QList<QWidget*> tabRound(QWidget* first)
+{
+    QList<QWidget*> reached;
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 100 && QApplication::focusWidget() != nullptr; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        if (reached.contains(now))
+            break;
+        reached << now;
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    return reached;
+}
+
+}  // namespace
+
+// Every control is reached by Tab and has a Russian accessible name: the
+// buttons and the class table, and on a page its boards, table and charts.
+void ProgressWindowTest::tabReachesEveryControl()
+{
+    ProgressWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+
+    const auto check = [&](const QStringList& wanted) {
+        const QList<QWidget*> reached = tabRound(child(window, "open"));
+        QStringList found;
+        for (QWidget* widget : reached) {
+            QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+            QVERIFY2(widget->accessibleName().contains(QRegularExpression(QStringLiteral("[а-яА-ЯёЁ]"))),
+                     qPrintable(widget->accessibleName()));
+            found << widget->objectName();
+        }
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->isVisible() && button->isEnabled())
+                QVERIFY2(reached.contains(button), qPrintable(button->objectName()));
+        for (const QString& name : wanted)
+            QVERIFY2(found.contains(name), qPrintable(name + QStringLiteral(" in ") + found.join(' ')));
+    };
+    check({"open", "csv", "quit", "classTable"});
+    if (QTest::currentTestFailed())
+        return;
+
+    auto* table = child<QTableView>(window, "classTable");
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Аня"), 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    check({"open", "back", "pdf", "csv", "quit", "summary", "wrongAsItStands", "wrongTurned", "timeAsItStands",
+           "timeTurned", "colour", "tour", "scores", "scoresChart", "playTimeChart"});
+}
+
+// Ctrl+Q ends the program: the window closes.
+void ProgressWindowTest::quitByCtrlQ()
+{
+    ProgressWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+}
+
+// With no folder given, the program opens the game's own folder:
+// $XDG_DATA_HOME/tivirim for an absolute XDG_DATA_HOME, otherwise
+// ~/.local/share/tivirim.
+void ProgressWindowTest::ownFolder_data()
+{
+    QTest::addColumn<QString>("dataHome");
+    QTest::addColumn<QString>("expected");  // under the temporary folder
+    QTest::newRow("absolute") << "@/data" << "@/data/tivirim";
+    QTest::newRow("relative") << "data" << "@/home/.local/share/tivirim";
+    QTest::newRow("empty") << "" << "@/home/.local/share/tivirim";
+}
+
+void ProgressWindowTest::ownFolder()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, expected);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", data);
+    });
+    qputenv("HOME", QFile::encodeName(temp.filePath(QStringLiteral("home"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QString(dataHome).replace(QLatin1Char('@'), temp.path())));
+    QCOMPARE(tivirim::progress::qt::ownPlayerFolder(), expected.replace(QLatin1Char('@'), temp.path()));
+}
+
+// The game's own folder opens as the user's own page, under the user's name.
+void ProgressWindowTest::ownFolderOpened()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", data); });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(temp.path()));
+    QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("tivirim"))));
+    QVERIFY(put(temp.filePath(QStringLiteral("tivirim/journal.csv")),
+                contents(fixtureClass + QStringLiteral("/Борис/journal.csv"))));
+
+    ProgressWindow window;
+    window.show();
+    window.openOwnFolder();
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QString::fromStdString(ownFullName()));
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+}
+
+// «Открыть папку…» opens the folder chosen in its dialog; the program
+// writes no file but the exports the user names, not even the settings of
+// Qt's file dialog.
+void ProgressWindowTest::openFolderWritesNothing()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass + QStringLiteral("/Борис"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    {
+        DialogAnswer answer(fixtureClass);
+        QTest::mouseClick(child<QPushButton>(window, "open"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+    }
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(names(child<QTableView>(window, "classTable")), (QStringList{"Аня", "Борис", "Вера"}));
+    QCOMPARE(QDir(config_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+QTEST_MAIN(ProgressWindowTest)
+#include "progress_window_test.moc"
