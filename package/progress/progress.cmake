@@ -9,9 +9,7 @@ set(TIVIRIM_PROGRESS_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
 set(progress_sources ${CMAKE_CURRENT_LIST_DIR})
 set(progress_id invalid.tivirim.TivirimProgress)
 
-if(TARGET tivirim-progress)
-    install(TARGETS tivirim-progress RUNTIME DESTINATION ${TIVIRIM_PROGRESS_BINDIR})
-endif()
+install(TARGETS tivirim-progress RUNTIME DESTINATION ${TIVIRIM_PROGRESS_BINDIR})
 install(FILES ${progress_sources}/tivirim-progress.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 
