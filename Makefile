@@ -192,12 +192,12 @@ bench: deps-test
 	mkdir -p $(BENCH)/xdg && chmod 700 $(BENCH)/xdg
 	XDG_RUNTIME_DIR=$(CURDIR)/$(BENCH)/xdg xvfb-run -a -s "-screen 0 1024x768x24" sh bench/run.sh $(BENCH)
 
-# Installs under a prefix (PREFIX=... to choose it), as root only where the
-# prefix cannot be written otherwise. The files installed are listed in
+# Installs the game and the progress program under a prefix (PREFIX=... to
+# choose it), as root only where the prefix cannot be written otherwise. The files installed are listed in
 # $(BUILD)/install_manifest.txt, which make uninstall removes.
 PREFIX ?= /usr/local
 install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tivirim_installed compressed_docs
+	cmake --build $(BUILD) -j $(JOBS) --target tivirim_installed compressed_docs tivirim-progress tivirim_progress_docs
 	@dir=$(PREFIX); while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
 	if [ -w "$$dir" ]; then cmake --install $(BUILD) --prefix $(PREFIX); \
 	else set -- cmake --install $(BUILD) --prefix $(PREFIX); $(ROOT_OR_SUDO); fi
