@@ -1,9 +1,9 @@
 # The progress program as it is installed: the program, its menu entry, its
 # AppStream metainfo, its icons and its manual page. The top CMakeLists.txt
 # includes this file last, once the program's target and GNUInstallDirs are
-# there. The program is no game: where the game goes to a games layout
-# (CMAKE_INSTALL_BINDIR=games), it stays in the usual bin folder of its own,
-# set here.
+# there. The program is no game, so its folder is a setting of its own,
+# CMAKE_INSTALL_BINDIR by default: a games layout for the game
+# (CMAKE_INSTALL_BINDIR=games) sets it to bin, as debian/rules does.
 set(TIVIRIM_PROGRESS_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Where the progress program is installed, relative to the prefix")
 set(progress_sources ${CMAKE_CURRENT_LIST_DIR})
