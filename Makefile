@@ -7,17 +7,19 @@ DEB      ?= build-deb
 RUNDIR   ?= run
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
-# What the game needs to be built and played; what the tests, the package
-# and its checks need besides.
+# What the game and the progress program need to be built and played (Qt
+# Charts' CMake package looks for Qt OpenGL, which Debian 12's
+# qt6-charts-dev does not bring); what the tests, the package and its
+# checks need besides.
 GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-                 libfontconfig-dev fonts-liberation fonts-dejavu-core
+                 qt6-charts-dev libqt6opengl6-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
                  python3-pyatspi xdotool autopkgtest mmdebstrap
 # What dpkg-buildpackage needs to build the package: the Build-Depends and
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
-                    qt6-base-dev fonts-liberation libgtest-dev
+                    qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation libgtest-dev
 
 # The package's version and architecture, from debian/changelog and dpkg.
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
@@ -96,8 +98,9 @@ test-asan: deps-test
 	  ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, built by dpkg-buildpackage (source and binary, unsigned)
-# from a fresh copy of the tree in $(DEB)/tivirim-$(VERSION): the package,
-# its debug symbols, the .dsc, the .tar.xz and the .changes land in $(DEB).
+# from a fresh copy of the tree in $(DEB)/tivirim-$(VERSION): the game's
+# package and the progress program's, the debug symbols of each, the .dsc,
+# the .tar.xz and the .changes land in $(DEB).
 # The copy is the last commit with the changes not yet committed, or, out of
 # Git, the tree without its build folders. dpkg-buildpackage takes the date
 # of its files from debian/changelog, not from the commit.
@@ -106,7 +109,8 @@ package:
 	$(call build_package,$(DEB))
 
 define build_package
-	rm -rf $(1)/tivirim-$(VERSION) $(1)/tivirim_$(VERSION)* $(1)/tivirim-dbgsym_$(VERSION)*
+	rm -rf $(1)/tivirim-$(VERSION) $(1)/tivirim_$(VERSION)* $(1)/tivirim-dbgsym_$(VERSION)* \
+	  $(1)/tivirim-progress_$(VERSION)* $(1)/tivirim-progress-dbgsym_$(VERSION)*
 	mkdir -p $(1)/tivirim-$(VERSION)
 	if git rev-parse --git-dir >/dev/null 2>&1; then \
 	  commit=$$(git stash create); \
@@ -118,15 +122,19 @@ define build_package
 endef
 
 PACKAGE_TREE = $(DEB)/tivirim-$(VERSION)/debian/tivirim
+PROGRESS_TREE = $(DEB)/tivirim-$(VERSION)/debian/tivirim-progress
 
-# The package as Debian's tools judge it (lintian on the .changes checks the
-# .dsc and both packages), its metainfo and menu entry as installed, and the
-# package unpacked and started.
+# The packages as Debian's tools judge them (lintian on the .changes checks
+# the .dsc and all four packages), the metainfo and menu entries as
+# installed, and the packages unpacked, the game started.
 package-check: deps-test package
 	lintian --pedantic --fail-on error,warning --display-info $(DEB)/tivirim_$(VERSION)_$(ARCH).changes
 	appstreamcli validate --no-net $(PACKAGE_TREE)/usr/share/metainfo/invalid.tivirim.Tivirim.metainfo.xml
 	desktop-file-validate $(PACKAGE_TREE)/usr/share/applications/tivirim.desktop
-	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_$(VERSION)_$(ARCH).deb
+	appstreamcli validate --no-net $(PROGRESS_TREE)/usr/share/metainfo/invalid.tivirim.TivirimProgress.metainfo.xml
+	desktop-file-validate $(PROGRESS_TREE)/usr/share/applications/tivirim-progress.desktop
+	xvfb-run -a sh tests/install_test.sh deb $(DEB)/tivirim_$(VERSION)_$(ARCH).deb \
+	  $(DEB)/tivirim-progress_$(VERSION)_$(ARCH).deb
 
 # The package's own tests (debian/tests), run by autopkgtest in a throwaway
 # Debian 12 root, never on this machine: first the package built here,
@@ -150,10 +158,11 @@ package-autopkgtest: deps-test package
 	  $(DEB)/tivirim_$(VERSION).dsc -- unshare -t $(TESTBED)
 
 # The package built twice from the same tree, in two folders, a second or
-# more apart: both times the same two packages, byte for byte. Where they
+# more apart: both times the same four packages, byte for byte. Where they
 # differ, what differs is shown: the packages' file lists, then the files.
 REPRO ?= build-reproducible
-PACKAGE_FILES = tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb
+PACKAGE_FILES = tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb \
+                tivirim-progress_$(VERSION)_$(ARCH).deb tivirim-progress-dbgsym_$(VERSION)_$(ARCH).deb
 package-reproducible: deps-test
 	$(call install_missing,$(PACKAGE_PACKAGES))
 	rm -rf $(REPRO)
@@ -183,12 +192,12 @@ bench: deps-test
 	mkdir -p $(BENCH)/xdg && chmod 700 $(BENCH)/xdg
 	XDG_RUNTIME_DIR=$(CURDIR)/$(BENCH)/xdg xvfb-run -a -s "-screen 0 1024x768x24" sh bench/run.sh $(BENCH)
 
-# Installs under a prefix (PREFIX=... to choose it), as root only where the
-# prefix cannot be written otherwise. The files installed are listed in
+# Installs the game and the progress program under a prefix (PREFIX=... to
+# choose it), as root only where the prefix cannot be written otherwise. The files installed are listed in
 # $(BUILD)/install_manifest.txt, which make uninstall removes.
 PREFIX ?= /usr/local
 install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tivirim_installed compressed_docs
+	cmake --build $(BUILD) -j $(JOBS) --target tivirim_installed compressed_docs tivirim-progress tivirim_progress_docs
 	@dir=$(PREFIX); while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
 	if [ -w "$$dir" ]; then cmake --install $(BUILD) --prefix $(PREFIX); \
 	else set -- cmake --install $(BUILD) --prefix $(PREFIX); $(ROOT_OR_SUDO); fi
@@ -207,10 +216,11 @@ screenshot: configure
 
 # The program's icons and the window's sharper pictures, made again from
 # the drawings in assets/src and the files of the Debian packages they come
-# from.
+# from; the progress program's icons from its drawing.
 icons:
 	$(call install_missing,librsvg2-bin python3-pil python3-fonttools fonts-noto-color-emoji fonts-dejavu-core plasma-workspace-wallpapers)
 	sh assets/make_icons.sh
+	sh package/progress/make_icons.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(DEB) $(REPRO) $(BENCH)

@@ -2,10 +2,13 @@
 # The installed game, started in a fresh player's home under X (run this
 # under xvfb-run), makes the player's data folder with the knight's picture
 # and the default record files in it; with a data folder it cannot make, it
-# still opens, in a temporary folder.
+# still opens, in a temporary folder. The progress program's files are
+# installed beside the game's under the prefix, and come in a package of
+# their own, which holds none of the game's, as the game's holds none of
+# its.
 #
-#   install_test.sh cmake BUILD   installed by cmake --install under a prefix
-#   install_test.sh deb FILE      the Debian package, unpacked (games layout)
+#   install_test.sh cmake BUILD                 installed by cmake --install under a prefix
+#   install_test.sh deb FILE [PROGRESS_FILE]    the Debian packages, unpacked (games layout)
 set -eu
 mode=$1
 source=$2
@@ -26,6 +29,8 @@ deb)
     program=$root/usr/games/tivirim
     data=$root/usr/share/games/tivirim
     [ ! -e "$root/usr/bin" ] || fail "files in /usr/bin"
+    [ -z "$(find "$root" -name 'tivirim-progress*' -o -name '*.TivirimProgress.*')" ] \
+        || fail "the progress program's files in the game's package"
     ;;
 *)
     fail "unknown mode"
@@ -41,6 +46,36 @@ for size in 16 22 32 48 64 128 256; do
     [ -f "$share/icons/hicolor/${size}x$size/apps/tivirim.png" ] || fail "no $size px icon"
 done
 [ -f "$share/icons/hicolor/scalable/apps/tivirim.svg" ] || fail "no scalable icon"
+
+# The progress program's files under a root, its program in the folder given.
+progress_files() {
+    [ -x "$1/$2/tivirim-progress" ] || fail "no progress program in /$2"
+    [ -f "$1/usr/share/applications/tivirim-progress.desktop" ] || fail "no progress desktop entry"
+    [ -f "$1/usr/share/metainfo/invalid.tivirim.TivirimProgress.metainfo.xml" ] || fail "no progress metainfo"
+    [ -f "$1/usr/share/man/man1/tivirim-progress.1.gz" ] || fail "no progress manual page"
+    for size in 16 22 32 48 64 128 256; do
+        [ -f "$1/usr/share/icons/hicolor/${size}x$size/apps/tivirim-progress.png" ] \
+            || fail "no $size px progress icon"
+    done
+    [ -f "$1/usr/share/icons/hicolor/scalable/apps/tivirim-progress.svg" ] || fail "no scalable progress icon"
+}
+case $mode in
+cmake)
+    progress_files "$root" usr/bin
+    ;;
+deb)
+    if [ -n "${3:-}" ]; then
+        dpkg-deb -x "$3" "$root/progress"
+        progress_files "$root/progress" usr/bin
+        [ ! -e "$root/progress/usr/games" ] && [ ! -e "$root/progress/usr/share/games" ] \
+            || fail "the progress package has files in the games layout"
+        [ -z "$(find "$root/progress" -name tivirim -o -name 'tivirim.*' -o -name 'invalid.tivirim.Tivirim.*')" ] \
+            || fail "the game's files in the progress package"
+        rm -rf "$root/progress"
+    fi
+    ;;
+esac
+beside=$(ls -A "$(dirname "$program")")
 
 # Starts the game with the given environment, in a folder of its own.
 start() {
@@ -73,7 +108,7 @@ cmp -s "$folder/Night.ico" "$data/Night.ico" || fail "no knight's picture in the
 [ "$(od -An -tx1 "$folder/record.dat" | tr -d ' \n')" = 300d0a ] || fail "record.dat"
 [ "$(od -An -tx1 "$folder/name.dat" | tr -d ' \n')" = 22cdc5c8c7c2c5d1d2cddbc9220d0a ] || fail "name.dat"
 [ -z "$(ls -A "$root/start")" ] || fail "files written where the game was started"
-[ "$(ls -A "$(dirname "$program")")" = tivirim ] || fail "files written beside the program"
+[ "$(ls -A "$(dirname "$program")")" = "$beside" ] || fail "files written beside the program"
 stop
 
 # A data home given as an absolute path is used; a relative one is not.
