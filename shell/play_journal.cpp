@@ -19,10 +19,10 @@ journal::Entry Form1::JournalEntry(journal::Event event)
     return e;
 }
 
-// A game starts; one still in play ends first, for this one.
+// A game starts. The one before it has already been ended, as the starts
+// of the games do before they reset the race.
 void Form1::JournalStart(journal::Game game)
 {
-    JournalEnd(journal::End::NewGame);
     s_.gameId = services_.journal.newGameId();
     s_.journalGame = game;
     s_.answerFrom = services_.journal.milliseconds();
