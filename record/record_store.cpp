@@ -50,17 +50,27 @@ std::optional<std::string> Form1::SavedName()
     return text ? readNameItem(*text) : std::nullopt;
 }
 
+// The lock of the record files, with what a copy killed while it saved
+// there left finished or undone.
+LockResult Form1::LockRecord(LockWait wait)
+{
+    LockResult lock = services_.files.lock(lockFile, scoreFile, wait);
+    if (lock.held)
+        services_.files.finishReplacing({scoreFile, nameFile});
+    return lock;
+}
+
 void Form1::LoadRecord()
 {
     s_.fileNo = freeFile();
     // A copy saving its record in this folder is let finish, so that the
     // two files read are one pair; without the lock they are read all the
-    // same.
-    const auto lock = services_.files.lock(lockFile, LockWait::Moment);
+    // same, but nothing is written.
+    const auto lock = LockRecord(LockWait::Moment);
     const auto scoreText = services_.files.readText(scoreFile);
     const auto score = scoreText ? readScoreItem(*scoreText) : std::nullopt;
     if (!score) {
-        if (Unreadable(scoreFile, scoreText))
+        if (!lock.held || Unreadable(scoreFile, scoreText))
             return;
         // Both files are made afresh; when the score file cannot be
         // written, the name file is left alone and the next start tries again.
@@ -78,7 +88,8 @@ void Form1::LoadRecord()
         // The score that was read is kept on disk too: only the name file
         // is made afresh.
         s_.fileNo = freeFile();
-        RemakeNameFile(nameText);
+        if (lock.held)
+            RemakeNameFile(nameText);
         return;
     }
     s_.recordName = *name;
@@ -102,12 +113,12 @@ bool Form1::TakeRecordOnDisk(double score)
 // Both files are written, or neither: a new score never stands on disk
 // beside an older holder's name because the name could not be saved. A
 // score file that cannot be read may hold a higher record: it is kept.
-SaveResult Form1::SaveRecord(double score)
+SaveResult Form1::SaveRecord(double score, const std::string& name)
 {
     TextFiles& files = services_.files;
     if (Unreadable(scoreFile, files.readText(scoreFile)))
         return SaveResult::Refused;
-    return files.replaceTexts({{scoreFile, numberItemLine(score)}, {nameFile, textItemLine(s_.recordName)}});
+    return files.replaceTexts({{scoreFile, numberItemLine(score)}, {nameFile, textItemLine(name)}});
 }
 
 void Form1::NewRecord()
@@ -116,9 +127,8 @@ void Form1::NewRecord()
     const double score = textToNumber(txtResult.text());
     if (!(record < score))
         return;
-    TextFiles& files = services_.files;
     {
-        const auto lock = files.lock(lockFile, LockWait::Moment);
+        const auto lock = LockRecord(LockWait::Moment);
         if (TakeRecordOnDisk(score))
             return;
     }
@@ -131,14 +141,15 @@ void Form1::NewRecord()
     // longer than the files take.
     enum class Outcome { Saved, Beaten, Busy, DiskFull, Refused } outcome;
     {
-        const auto lock = files.lock(lockFile, LockWait::UntilStale);
+        const auto lock = LockRecord(LockWait::Long);
         if (lock.busy) {
             outcome = Outcome::Busy;
+        } else if (!lock.held) {
+            outcome = Outcome::Refused;
         } else if (TakeRecordOnDisk(score)) {
             outcome = Outcome::Beaten;
         } else {
-            s_.recordName = name;
-            const SaveResult saved = SaveRecord(score);
+            const SaveResult saved = SaveRecord(score, name);
             outcome = saved == SaveResult::Saved ? Outcome::Saved
                 : saved == SaveResult::DiskFull  ? Outcome::DiskFull
                                                  : Outcome::Refused;
@@ -148,15 +159,19 @@ void Form1::NewRecord()
         ShowMessage("Рекорд не сохранён: пока вводилось имя, в этой папке записан рекорд выше.");
         return;
     }
-    s_.recordScore = txtResult.text();
-    s_.recordName = name;
-    form_.setCaption(RecordCaption());
-    if (outcome == Outcome::Busy)
+    // A record that could not be saved is no record: the one in memory and
+    // in the caption stays the one on disk.
+    if (outcome == Outcome::Saved) {
+        s_.recordScore = txtResult.text();
+        s_.recordName = name;
+        form_.setCaption(RecordCaption());
+    } else if (outcome == Outcome::Busy) {
         ShowMessage("Рекорд не удалось сохранить: в этой папке сейчас сохраняет рекорд другая копия игры.");
-    else if (outcome == Outcome::DiskFull)
+    } else if (outcome == Outcome::DiskFull) {
         ShowMessage("Рекорд не удалось сохранить: на диске нет места.");
-    else if (outcome == Outcome::Refused)
+    } else {
         ShowMessage("Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
+    }
 }
 
 }  // namespace tivirim

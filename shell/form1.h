@@ -100,7 +100,8 @@ private:
     bool Unreadable(const std::string& fileName, const std::optional<std::string>& text);
     std::optional<std::string> SavedScore();
     std::optional<std::string> SavedName();
-    SaveResult SaveRecord(double score);
+    SaveResult SaveRecord(double score, const std::string& name);
+    LockResult LockRecord(LockWait wait);
     bool TakeRecordOnDisk(double score);
     void RemakeNameFile(const std::optional<std::string>& nameText);
     void PutKnight(const Square& square);

@@ -198,7 +198,7 @@ public:
 
 // How replacing record files ended.
 enum class SaveResult {
-    Saved,     // every file holds its new text
+    Saved,     // the new texts stand: the first file is replaced, and the rest are or will be
     DiskFull,  // the disk (or the player's quota) had no room: nothing replaced
     Refused,   // a file or its folder may not be written: nothing replaced
 };
@@ -210,45 +210,50 @@ struct FileText {
 };
 
 // A lock held by one copy of the program at a time, released when it is
-// destroyed.
+// destroyed, or when the copy ends in any way.
 class FileLock {
 public:
     virtual ~FileLock() = default;
 };
 
 // How long a copy waits for a lock that another copy holds: a moment, as
-// before a reading, or until the holder is done or its lock is stale, as
-// before saving a record.
-enum class LockWait { Moment, UntilStale };
+// before a reading, or as long as another copy's save may take, as before
+// saving a record.
+enum class LockWait { Moment, Long };
 
 // A lock asked for: held, or not held because another copy holds it, or
-// not held because it cannot be made here (a folder that takes no new
-// files).
+// not held because it cannot be had here (something that is no regular file
+// in its place, a folder and a file that may not be written).
 struct LockResult {
     std::unique_ptr<FileLock> held;
     bool busy = false;
 };
 
 // Text files in the working directory, in the Windows-1251 code page on
-// disk and UTF-8 in the logic. A file name that is a symbolic link is never
-// read or written through.
+// disk and UTF-8 in the logic. A file name that is a link is never read or
+// written through.
 class TextFiles {
 public:
     virtual ~TextFiles() = default;
     // The text of the file's first megabyte, or nothing when it is no
     // regular file or cannot be opened or read. A byte with no character in
-    // the code page reads as U+FFFD.
+    // the code page reads as U+FFFD; a leading UTF-8 byte-order mark is not
+    // read.
     virtual std::optional<std::string> readText(const std::string& fileName) = 0;
     // Something by that name is there: a file, a folder, a link.
     virtual bool exists(const std::string& fileName) = 0;
     // Replaces the files, in their order, once every new text is ready on
     // disk in full; or replaces none of them. Characters outside the code
-    // page are written as "?".
+    // page are written as "?". Called with the lock held.
     virtual SaveResult replaceTexts(const std::vector<FileText>& files) = 0;
-    // The lock file of that name, shared by every copy of the program that
-    // works in the folder, also from other machines. A lock left by a copy
-    // that was killed blocks nobody for long.
-    virtual LockResult lock(const std::string& fileName, LockWait wait) = 0;
+    // Finishes or undoes what a replacement of these files, in this order,
+    // left when its copy was killed. Called with the lock held.
+    virtual void finishReplacing(const std::vector<std::string>& fileNames) = 0;
+    // The lock of that name, shared by every copy of the program that works
+    // in the folder, also from other machines; in a folder that takes no new
+    // files, the lock of lockedFile itself. A copy that ends, in any way,
+    // lets it go at once.
+    virtual LockResult lock(const std::string& lockName, const std::string& lockedFile, LockWait wait) = 0;
 };
 
 // The services that the logic is given beside the controls.

@@ -285,7 +285,7 @@ private:
 };
 }  // namespace
 
-LockResult MemoryFiles::lock(const std::string& fileName, LockWait wait)
+LockResult MemoryFiles::lock(const std::string& fileName, const std::string&, LockWait wait)
 {
     lockWaits.push_back(wait);
     if (unwritable[fileName])

@@ -238,7 +238,8 @@ public:
     std::optional<std::string> readText(const std::string& fileName) override;
     bool exists(const std::string& fileName) override { return files.count(fileName) > 0; }
     SaveResult replaceTexts(const std::vector<FileText>& texts) override;
-    LockResult lock(const std::string& fileName, LockWait wait) override;
+    void finishReplacing(const std::vector<std::string>& fileNames) override { finished.push_back(fileNames); }
+    LockResult lock(const std::string& lockName, const std::string& lockedFile, LockWait wait) override;
     std::map<std::string, std::string> files;
     std::map<std::string, bool> unwritable;  // names that cannot be written
     bool diskFull = false;                   // nothing new can be written
@@ -247,6 +248,7 @@ public:
     // unwritable one cannot be had.
     std::map<std::string, int> locksHeld;
     std::vector<LockWait> lockWaits;  // every wait asked for, in order
+    std::vector<std::vector<std::string>> finished;  // every finishReplacing, in order
 };
 
 }  // namespace tivirim::testing

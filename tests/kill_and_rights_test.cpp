@@ -39,7 +39,7 @@
 #include "shell/form1.h"
 #include "shell/numbers.h"
 #include "shell/qt/journal_file.h"
-#include "shell/qt/text_files.h"
+#include "record/record_files.h"
 #include "tests/child_process.h"
 #include "tests/fake_toolkit.h"
 
@@ -108,7 +108,7 @@ private:
 // on the in-memory toolkit and the real text files.
 struct Start {
     FakeToolkit tk;
-    qt::QtTextFiles files;
+    RecordFiles files;
     Form1 form{tk, tk.services(files)};
     Start() { tk.load(); }
 };
@@ -352,45 +352,44 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
         }
         journalBefore = journalNow;
 
-        // Nothing else in the folder but the journal and left-over temporary
-        // files of the record files.
-        QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System
-                                                        | QDir::Dirs | QDir::NoDotAndDotDot);
-        others.removeAll("record.dat");
-        others.removeAll("name.dat");
-        others.removeAll("journal.csv");
-        for (const QString& other : others)
-            EXPECT_TRUE(other.startsWith("record.dat.") || other.startsWith("name.dat."))
-                << other.toStdString();
-        if (!others.isEmpty()) {
-            ++strayRuns;
-            strays += others;
-        }
-
-        // A new start reads the record on disk, no lower than the last one,
-        // and leaves the files as they are.
+        // A new start finishes a save the kill cut between its two renames
+        // (the new score beside the name before it) and reads the pair a
+        // game wrote whole, no lower than the last one; it leaves nothing
+        // in the folder but the pair, its lock and the journal.
+        const std::size_t whole = *found + *found % 2;
+        ASSERT_LT(whole, states.size()) << "a new score with no name of its own:" << passed;
+        const OnDisk expected = states[whole];
         {
             InDirectory in(dir.path());
             ASSERT_TRUE(in.entered());
             Start start;
-            const std::string score = now.score.left(now.score.size() - 2).toStdString();
+            const std::string score = expected.score.left(expected.score.size() - 2).toStdString();
             EXPECT_EQ(start.form.state().recordScore, score);
             EXPECT_GE(textToNumber(start.form.state().recordScore), highest);
-            ASSERT_TRUE(readBack.count(now.name));
-            EXPECT_EQ(start.form.state().recordName, readBack[now.name]);
+            ASSERT_TRUE(readBack.count(expected.name));
+            EXPECT_EQ(start.form.state().recordName, readBack[expected.name]);
             EXPECT_EQ(start.tk.form().caption(),
-                      "Тивирим. Король игры " + readBack[now.name] + "-" + score + " очков");
+                      "Тивирим. Король игры " + readBack[expected.name] + "-" + score + " очков");
             highest = textToNumber(start.form.state().recordScore);
         }
-        EXPECT_EQ((OnDisk{bytesOf(dir.filePath("record.dat")), bytesOf(dir.filePath("name.dat"))}), now);
-        disk = now;
+        EXPECT_EQ((OnDisk{bytesOf(dir.filePath("record.dat")), bytesOf(dir.filePath("name.dat"))}), expected);
+        QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System
+                                                        | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const char* kept : {"record.dat", "name.dat", "record.dat.lock", "journal.csv"})
+            others.removeAll(kept);
+        EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
+        if (!others.isEmpty()) {
+            ++strayRuns;
+            strays += others;
+        }
+        disk = expected;
     }
 
     std::string summary = "killed after:";
     for (const auto& [what, count] : killedAfter)
         summary += " " + what + " " + std::to_string(count) + ";";
-    std::printf("%d kills, %d between the two writes of a game, the record rose to %s; %s runs "
-                "left temporary files: %d %s\n",
+    std::printf("%d kills, %d between the two renames of a game, the record rose to %s; %s; runs "
+                "that left files behind: %d %s\n",
                 runs, betweenTheWrites, disk.score.trimmed().constData(), summary.c_str(), strayRuns,
                 strays.join(' ').toStdString().c_str());
     EXPECT_GT(highest, 0) << "no game reached the disk";
@@ -639,8 +638,11 @@ TEST(RecordFileRights, UnreadableUnwritableAndVanishedFiles)
         }
 
         EXPECT_EQ(at(r, "win.questions"), "1");
-        EXPECT_EQ(at(r, "win.caption"), std::string("Тивирим. Король игры Маша-") + c.won + " очков");
-        if (c.scoreSaved && c.nameSaved) {
+        // A record not saved is no record: the caption stays the start's.
+        const bool saved = c.scoreSaved && c.nameSaved;
+        EXPECT_EQ(at(r, "win.caption"),
+                  saved ? std::string("Тивирим. Король игры Маша-") + c.won + " очков" : at(r, "start.caption"));
+        if (saved) {
             EXPECT_EQ(at(r, "win.messages"), "0");
         } else {
             EXPECT_EQ(at(r, "win.messages"), "1");
@@ -652,18 +654,22 @@ TEST(RecordFileRights, UnreadableUnwritableAndVanishedFiles)
         EXPECT_EQ(shown(bytesOf(score)), shown(c.scoreSaved ? newScore : goodScore));
         EXPECT_EQ(shown(bytesOf(name)), shown(c.nameSaved ? newName : goodName));
 
-        // The game goes on: the next game is played to its win, and its
-        // lower score asks for no name.
+        // The game goes on: the next game is played to its win. Its score
+        // is below the record saved or read, and asks for no name; above a
+        // record of 0 that could not be saved, it is a record again, and is
+        // told as not saved again.
         EXPECT_EQ(at(r, "next.result"), " 90");
-        EXPECT_EQ(at(r, "next.messages"), "1");
-        EXPECT_EQ(at(r, "next.message"), "Поздравляем! Вы победили!");
-        EXPECT_EQ(at(r, "next.questions"), "1");
+        const bool againARecord = !saved && c.start == Shown::Default;
+        EXPECT_EQ(at(r, "next.messages"), againARecord ? "2" : "1");
+        EXPECT_EQ(at(r, "next.message"), againARecord ? at(r, "win.message") : "Поздравляем! Вы победили!");
+        EXPECT_EQ(at(r, "next.questions"), againARecord ? "2" : "1");
 
-        // No temporary file is left beside the record files.
+        // No temporary file is left beside the record files and their lock.
         QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System
                                                         | QDir::Dirs | QDir::NoDotAndDotDot);
         others.removeAll("record.dat");
         others.removeAll("name.dat");
+        others.removeAll("record.dat.lock");
         EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
     }
 }
@@ -807,8 +813,8 @@ bool fillDiskBut(int pagesFree)
 
 // A disk that fills while a record is saved replaces neither file, tells
 // the player, and leaves no file behind: whichever write meets the full
-// disk, that of the lock, of the new score or of either page of a long
-// name. With room for all of them the record is saved.
+// disk, that of the new score or of either page of a long name (the lock
+// writes nothing). With room for all of them the record is saved.
 TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
 {
     const QByteArray goodScore("1190\r\n");
@@ -819,8 +825,7 @@ TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
         bool longName;
         bool saved;
     } cases[] = {
-        {0, false, false}, {1, false, false}, {2, false, false}, {3, false, true},
-        {3, true, false},  {4, true, true},
+        {0, false, false}, {1, false, false}, {2, false, true}, {2, true, false}, {3, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pagesFree) + " pages free" + (c.longName ? ", a long name" : ""));
@@ -843,13 +848,14 @@ TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
             out["message"] = start.tk.messages.empty() ? "" : start.tk.messages.back().text;
             out["score"] = bytesOf("record.dat").toHex().toStdString();
             out["name"] = bytesOf("name.dat").toHex().toStdString();
-            out["stray"] = strayFiles({"filler"});
+            out["stray"] = strayFiles({"filler", "record.dat.lock"});
         });
         SCOPED_TRACE("the child saw:" + shown(r));
         ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
         ASSERT_EQ(at(r, "status"), "0");
         const std::string name = c.longName ? longName : "Маша";
-        EXPECT_EQ(at(r, "caption"), "Тивирим. Король игры " + name + "- 1500 очков");
+        EXPECT_EQ(at(r, "caption"),
+                  c.saved ? "Тивирим. Король игры " + name + "- 1500 очков" : "Тивирим. Король игры Игрок-1190 очков");
         EXPECT_EQ(at(r, "messages"), c.saved ? "0" : "1");
         EXPECT_EQ(at(r, "message"), c.saved ? "" : "Рекорд не удалось сохранить: на диске нет места.");
         const QByteArray nameLine = c.longName ? "\"" + QByteArray::fromStdString(longName) + "\"\r\n"

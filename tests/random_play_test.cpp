@@ -27,7 +27,7 @@
 #include "grid/square_table.h"
 #include "record/record_items.h"
 #include "shell/form1.h"
-#include "shell/qt/text_files.h"
+#include "record/record_files.h"
 #include "tests/fake_toolkit.h"
 #include "tests/working_folder.h"
 
@@ -198,7 +198,7 @@ protected:
     int roll(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
     WorkingFolder folder;
-    qt::QtTextFiles files;
+    RecordFiles files;
     std::unique_ptr<FakeToolkit> tk;
     std::unique_ptr<Form1> form;
     // The controls the checks read, looked up once per start.

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "shell/form1.h"
-#include "shell/qt/text_files.h"
+#include "record/record_files.h"
 #include "tests/fake_toolkit.h"
 #include "tests/working_folder.h"
 
@@ -64,7 +64,7 @@ protected:
     std::string caption() { return tk->form().caption(); }
 
     WorkingFolder folder;
-    qt::QtTextFiles files;
+    RecordFiles files;
     std::unique_ptr<FakeToolkit> tk;
     std::unique_ptr<Form1> form;
 };
@@ -219,13 +219,12 @@ TEST_F(RecordStoreTest, NewRecordWritesBothFiles)
     tk->whileDialogOpen = [&] {
         scoreAsked = bytes("record.dat");
         nameAsked = bytes("name.dat");
-        lockedAsked = QFileInfo::exists("record.dat.lock");
+        lockedAsked = !RecordFiles().lock("record.dat.lock", "record.dat", LockWait::Moment).held;
     };
     win(" 1190", "Игрок");
     EXPECT_EQ(scoreAsked, defaultScore);
     EXPECT_EQ(nameAsked, defaultName);
     EXPECT_FALSE(lockedAsked);
-    EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
     EXPECT_EQ(bytes("record.dat"), "1190\r\n");
     EXPECT_EQ(bytes("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");
     EXPECT_EQ(caption(), "Тивирим. Король игры Игрок- 1190 очков");
@@ -307,7 +306,8 @@ TEST_F(RecordStoreTest, BytesWithNoCharacter)
 }
 
 // When the score file cannot be written the game goes on: the name is
-// asked, the caption set, the player told, and the name file left alone.
+// asked, the player told, the name file left alone, and the record in
+// memory and in the caption stays the one on disk.
 TEST_F(RecordStoreTest, UnwritableRecordFiles)
 {
     start();
@@ -315,12 +315,12 @@ TEST_F(RecordStoreTest, UnwritableRecordFiles)
     ASSERT_TRUE(QDir().mkdir("record.dat"));  // not even root can replace a folder by a file
     win(" 500", "Игрок");
     ASSERT_EQ(tk->questions.size(), 1u);
-    EXPECT_EQ(caption(), "Тивирим. Король игры Игрок- 500 очков");
+    EXPECT_EQ(caption(), "Тивирим");
     ASSERT_EQ(tk->messages.size(), 1u);
     EXPECT_EQ(tk->messages[0].style, 48);
     EXPECT_EQ(tk->messages[0].title, "Сообщение");
     EXPECT_EQ(bytes("name.dat"), defaultName);
-    EXPECT_EQ(form->state().recordScore, " 500");
+    EXPECT_EQ(form->state().recordScore, "0");
 
     // When the name file cannot be written, the score is not written
     // either, and the player is told.
@@ -332,13 +332,13 @@ TEST_F(RecordStoreTest, UnwritableRecordFiles)
     EXPECT_EQ(bytes("record.dat"), "500\r\n");
     EXPECT_EQ(tk->questions.size(), 2u);
     EXPECT_EQ(tk->messages.size(), 2u);
-    EXPECT_EQ(caption(), "Тивирим. Король игры Маша- 600 очков");
+    EXPECT_EQ(caption(), "Тивирим");
 }
 
 // One copy of the program over the record files of the working folder.
 struct Copy {
     FakeToolkit tk;
-    qt::QtTextFiles files;
+    RecordFiles files;
     Form1 form{tk, tk.services(files)};
     Copy() { tk.load(); }
     void win(const std::string& score, const std::string& name)
@@ -429,51 +429,34 @@ TEST(TwoCopies, TheHigherRecordStays)
         EXPECT_EQ(b.form.state().recordScore, "60");
         EXPECT_EQ(b.form.state().recordName, "Аня");
     }
-    EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
-}
-
-// A lock left by a copy that was killed blocks nobody for long, also one
-// from another machine sharing the folder, where its process cannot be
-// asked after.
-TEST(TwoCopies, LockLeftBehind)
-{
-    WorkingFolder folder;
-    Copy copy;
-    put("record.dat.lock", "1\ntivirim\nanother-pc\n");
-    const QDateTime tenSecondsAgo = QDateTime::currentDateTime().addSecs(-10);
-    {
-        QFile lock("record.dat.lock");
-        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(lock.setFileTime(tenSecondsAgo, QFileDevice::FileModificationTime));
-    }
-    copy.win(" 90", "Аня");
-    EXPECT_EQ(bytes("record.dat"), "90\r\n");
-    EXPECT_TRUE(copy.tk.messages.empty());
-    EXPECT_FALSE(QFileInfo::exists("record.dat.lock"));
+    // The lock file stays, and nothing else is left beside the pair.
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"name.dat", "record.dat", "record.dat.lock"}));
 }
 
 // A save that cannot be made leaves both files as they were and tells the
 // player why: another copy holding the lock past the wait, a full disk, a
-// file that may not be written. A lock that cannot be made at all (a folder
-// that takes no new files) does not keep the record from being saved. The
-// caption and the record in memory are the new ones all the same.
+// file that may not be written, a lock that cannot be had. The caption and
+// the record in memory stay the ones on disk, so a later win below the
+// unsaved score but above the one on disk is a new record, and is saved.
 TEST(TwoCopies, SavesThatCannotBeMade)
 {
     const char* const old = "10\r\n";
+    const char* const refused = "Рекорд не удалось сохранить: файл рекорда недоступен для записи.";
     const struct {
         const char* what;
         std::function<void(MemoryFiles&)> make;
-        const char* message;  // "" when saved
+        const char* message;
     } cases[] = {
-        {"no lock can be made", [](MemoryFiles& f) { f.unwritable["record.dat.lock"] = true; }, ""},
+        {"no lock can be had", [](MemoryFiles& f) { f.unwritable["record.dat.lock"] = true; }, refused},
         {"another copy holds the lock", [](MemoryFiles& f) { f.locksHeld["record.dat.lock"] = 1; },
          "Рекорд не удалось сохранить: в этой папке сейчас сохраняет рекорд другая копия игры."},
         {"a full disk", [](MemoryFiles& f) { f.diskFull = true; },
          "Рекорд не удалось сохранить: на диске нет места."},
-        {"a name file that may not be written", [](MemoryFiles& f) { f.unwritable["name.dat"] = true; },
-         "Рекорд не удалось сохранить: файл рекорда недоступен для записи."},
+        {"a name file that may not be written", [](MemoryFiles& f) { f.unwritable["name.dat"] = true; }, refused},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         MemoryFiles files;
         files.files = {{"record.dat", old}, {"name.dat", "\"x\"\r\n"}};
         FakeToolkit tk;
@@ -481,19 +464,35 @@ TEST(TwoCopies, SavesThatCannotBeMade)
         tk.load();
         tk.answers.push_back("Аня");
         tk.text("txtResult").text_ = " 90";
-        tk.whileDialogOpen = [&] { c.make(files); };
+        MemoryFiles before = files;
+        tk.whileDialogOpen = [&] {
+            tk.whileDialogOpen = nullptr;  // the name box only
+            before = files;
+            c.make(files);
+        };
         form.NewRecord();
-        const bool saved = std::string(c.message).empty();
-        EXPECT_EQ(files.files["record.dat"], saved ? "90\r\n" : old) << c.what;
-        EXPECT_EQ(files.files["name.dat"], saved ? "\"Аня\"\r\n" : "\"x\"\r\n") << c.what;
-        ASSERT_EQ(tk.messages.size(), saved ? 0u : 1u) << c.what;
-        if (!saved) {
-            EXPECT_EQ(tk.messages[0].text, c.message) << c.what;
-        }
-        EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры Аня- 90 очков") << c.what;
-        EXPECT_EQ(form.state().recordScore, " 90") << c.what;
+        EXPECT_EQ(files.files["record.dat"], old);
+        EXPECT_EQ(files.files["name.dat"], "\"x\"\r\n");
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, c.message);
+        EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры x-10 очков");
+        EXPECT_EQ(form.state().recordScore, "10");
+        EXPECT_EQ(form.state().recordName, "x");
         // The save waited for the lock as long as a holder may take.
-        EXPECT_EQ(files.lockWaits.back(), LockWait::UntilStale) << c.what;
+        EXPECT_EQ(files.lockWaits.back(), LockWait::Long);
+
+        // The trouble is gone: 50 is below the 90 not saved, above the 10 saved.
+        tk.whileDialogOpen = nullptr;
+        files.unwritable = before.unwritable;
+        files.locksHeld = before.locksHeld;
+        files.diskFull = before.diskFull;
+        tk.answers.push_back("Боря");
+        tk.text("txtResult").text_ = " 50";
+        form.NewRecord();
+        EXPECT_EQ(tk.questions.size(), 2u);
+        EXPECT_EQ(files.files["record.dat"], "50\r\n");
+        EXPECT_EQ(files.files["name.dat"], "\"Боря\"\r\n");
+        EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры Боря- 50 очков");
     }
 }
 
@@ -511,7 +510,7 @@ TEST(TwoCopies, NoMessageWhileTheLockIsHeld)
         if (b.tk.messages.empty()) {
             c.win(" 72", "Вика");
         } else if (b.tk.messages.size() == 1) {
-            lockedDuringMessage = QFileInfo::exists("record.dat.lock");
+            lockedDuringMessage = !RecordFiles().lock("record.dat.lock", "record.dat", LockWait::Moment).held;
             a.win(" 90", "Аня");
         }
     };
@@ -540,70 +539,8 @@ TEST_F(RecordStoreTest, EqualScoreWithTheFilesGone)
     EXPECT_EQ(caption(), "Тивирим. Король игры x-90 очков");
 }
 
-// Whoever holds the lock file: one left empty by a copy killed as it made
-// it, or by a copy of this machine that no longer runs, is taken over at
-// once; another machine's keeps its stale time and a live copy's is waited
-// for; a link planted in its place is removed, never followed, and a pipe
-// keeps the lock from being had, at once, without being read.
-TEST(RecordLock, LeftHeldAndPlantedLocks)
-{
-    WorkingFolder folder;
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    const QString target = outside.filePath("photo.jpg");
-    const QByteArray photo("\xFF\xD8\xFF\xE0 not a lock", 15);
-    const auto age = [](int seconds) {
-        QFile lock("record.dat.lock");
-        return lock.open(QIODevice::ReadWrite)
-            && lock.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
-    };
-    QLockFile live("record.dat.lock");
-    enum class Got { Held, Busy, NotHere };
-    const struct {
-        const char* what;
-        std::function<bool()> make;
-        Got got;
-    } cases[] = {
-        {"empty, two seconds old", [&] { put("record.dat.lock", ""); return age(2); }, Got::Held},
-        {"a copy of this machine that no longer runs",
-         [] {
-             const pid_t child = fork();
-             if (child == 0) {
-                 QLockFile left("record.dat.lock");
-                 _exit(left.tryLock(0) ? 0 : 1);  // gone without unlocking
-             }
-             int status = 0;
-             return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
-                 && WEXITSTATUS(status) == 0 && QFileInfo("record.dat.lock").size() > 0;
-         },
-         Got::Held},
-        {"another machine's, two seconds old",
-         [&] { put("record.dat.lock", "1\ntivirim\nanother-pc\n"); return age(2); }, Got::Busy},
-        {"a live copy's", [&] { return live.tryLock(0); }, Got::Busy},
-        {"a link to a file elsewhere", [&] { return QFile::link(target, "record.dat.lock"); }, Got::Held},
-        {"a pipe", [] { return ::mkfifo("record.dat.lock", 0644) == 0; }, Got::NotHere},
-    };
-    for (const auto& c : cases) {
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(photo);
-        }
-        ASSERT_TRUE(c.make()) << c.what;
-        qt::QtTextFiles files;
-        {
-            const LockResult lock = files.lock("record.dat.lock", LockWait::Moment);
-            EXPECT_EQ(lock.held != nullptr, c.got == Got::Held) << c.what;
-            EXPECT_EQ(lock.busy, c.got == Got::Busy) << c.what;
-        }
-        live.unlock();
-        EXPECT_EQ(bytes(target.toLocal8Bit().constData()), photo) << c.what;
-        QFile::remove("record.dat.lock");
-        ASSERT_FALSE(QFileInfo::exists("record.dat.lock") || QFileInfo("record.dat.lock").isSymLink()) << c.what;
-    }
-}
-
-// The lock and the two files, held by another copy for part of a second.
+// The lock and the two files, held for part of a second by a copy of the
+// earlier version of the game, which locked with Qt's lock file.
 class OtherCopy {
 public:
     // Takes the lock, then writes the pair (when given) with a pause
@@ -614,6 +551,7 @@ public:
         auto isLocked = locked.get_future();
         thread_ = std::thread([pair, &locked] {
             QLockFile lock("record.dat.lock");
+            lock.setStaleLockTime(5000);
             const bool held = lock.tryLock(2000);
             locked.set_value(held);
             if (!held)
@@ -634,9 +572,12 @@ private:
     bool held_ = false;
 };
 
-// A copy waits for a lock that another copy holds for part of a second: at
-// start-up it reads the pair the other writes, never a new score beside an
-// old name, and a record it saves meanwhile is saved, with no message.
+// Copies of the earlier version may share the folder for a while. A copy
+// waits for a lock that one of them holds for part of a second: at start-up
+// it reads the pair the other writes, never a new score beside an old name,
+// and a record it saves meanwhile is saved, with no message. The earlier
+// version takes this version's lock file, when no one holds it, for one it
+// may take over (it is empty, and more than 5 s old).
 TEST(RecordLock, CopiesWaitForAShortHold)
 {
     WorkingFolder folder;
@@ -649,8 +590,14 @@ TEST(RecordLock, CopiesWaitForAShortHold)
         EXPECT_EQ(copy.tk.form().caption(), "Тивирим. Король игры Боря-500 очков");
     }
     Copy copy;
+    ASSERT_TRUE(QFileInfo("record.dat.lock").isFile());
     std::unique_ptr<OtherCopy> other;
-    copy.tk.whileDialogOpen = [&] { other = std::make_unique<OtherCopy>(std::nullopt); };
+    copy.tk.whileDialogOpen = [&] {
+        QFile lock("record.dat.lock");
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+        other = std::make_unique<OtherCopy>(std::nullopt);
+    };
     copy.win(" 900", "Вика");
     ASSERT_TRUE(other && other->held());
     EXPECT_TRUE(copy.tk.messages.empty());
@@ -730,24 +677,6 @@ TEST(RecordFileLinks, NeverFollowed)
         EXPECT_EQ(copy.tk.messages[0].text, "Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
         unchanged();
     }
-}
-
-// A link planted as the lock file leads nowhere: the record is saved and
-// the file the link named is untouched.
-TEST(RecordFileLinks, LockFileLinkIsNotFollowed)
-{
-    WorkingFolder folder;
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    const QString target = outside.filePath("notes.txt");
-    put(target.toLocal8Bit().constData(), "notes\r\n");
-    ASSERT_TRUE(QFile::link(target, "record.dat.lock"));
-    Copy copy;
-    copy.win(" 90", "Аня");
-    EXPECT_TRUE(copy.tk.messages.empty());
-    EXPECT_EQ(bytes("record.dat"), "90\r\n");
-    EXPECT_EQ(bytes(target.toLocal8Bit().constData()), "notes\r\n");
-    EXPECT_FALSE(QFileInfo::exists("record.dat.lock") || QFileInfo("record.dat.lock").isSymLink());
 }
 
 }  // namespace

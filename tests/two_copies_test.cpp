@@ -101,7 +101,7 @@ const QByteArray defaultScore("0\r\n");
 const QByteArray defaultName("\"\xCD\xC5\xC8\xC7\xC2\xC5\xD1\xD2\xCD\xDB\xC9\"\r\n");  // "НЕИЗВЕСТНЫЙ"
 const QByteArray anya("\"\xC0\xED\xFF\"\r\n");                                       // "Аня"
 
-const std::string recordFiles = "name.dat record.dat";
+const std::string recordFiles = "name.dat record.dat record.dat.lock";
 
 const std::string ready = "ready Тивирим. Король игры НЕИЗВЕСТНЫЙ-0 очков";
 const std::string winMessage = "message Поздравляем! Вы победили!";

@@ -3,11 +3,11 @@
 // clock or a journal of their own where they need one.
 #pragma once
 
+#include "record/record_files.h"
 #include "shell/form1.h"
 #include "shell/qt/announcer.h"
 #include "shell/qt/journal_file.h"
 #include "shell/qt/qt_services.h"
-#include "shell/qt/text_files.h"
 #include "shell/qt/qt_toolkit.h"
 
 namespace tivirim::qt {
@@ -28,7 +28,7 @@ public:
     QtDialogs dialogs{form};
     QtPictureLoader pictures;
     QtProgram program{form};
-    QtTextFiles files;
+    RecordFiles files;
     QtAnnouncer announcer{form.widget()};
     QtJournal journal;
 

@@ -1,6 +1,6 @@
 // The services the Qt window gives the logic: dialogs, pictures from files,
 // the clock and the end of the program; the record files are in
-// text_files.h.
+// record/record_files.h.
 #pragma once
 
 #include <string>

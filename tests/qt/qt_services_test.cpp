@@ -24,7 +24,7 @@
 
 #include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_services.h"
-#include "shell/qt/text_files.h"
+#include "record/record_files.h"
 #include "shell/qt/qt_toolkit.h"
 #include "tests/qt/qt_test_support.h"
 
@@ -391,7 +391,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, readBack);
         workInFolder();
-        tivirim::qt::QtTextFiles files;
+        tivirim::RecordFiles files;
         QCOMPARE(files.replaceTexts({{"name.dat", text.toStdString()}}), tivirim::SaveResult::Saved);
         QCOMPARE(bytesOf("name.dat"), bytes);
         QCOMPARE(files.readText("name.dat"), std::optional<std::string>(readBack.toStdString()));
@@ -403,7 +403,7 @@ private slots:
     {
         workInFolder();
         writeBytes("record.dat", " 1234567890\r\n");
-        tivirim::qt::QtTextFiles files;
+        tivirim::RecordFiles files;
         QCOMPARE(files.replaceTexts({{"record.dat", " 5\r\n"}}), tivirim::SaveResult::Saved);
         QCOMPARE(bytesOf("record.dat"), QByteArray(" 5\r\n"));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"record.dat"});
@@ -428,7 +428,7 @@ private slots:
         QVERIFY(QDir().mkdir("folder"));
         writeBytes("folder/inside.dat", "kept\r\n");
         QVERIFY(QFile::link("/dev/null", "device.dat"));
-        tivirim::qt::QtTextFiles files;
+        tivirim::RecordFiles files;
         QCOMPARE(files.replaceTexts({{name.toStdString(), "\"Игрок\"\r\n"}}), tivirim::SaveResult::Refused);
         QCOMPARE(bytesOf("plain.txt"), QByteArray("old\r\n"));
         QCOMPARE(bytesOf("folder/inside.dat"), QByteArray("kept\r\n"));
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(QDir().mkdir("folder"));
         QCOMPARE(::mkfifo("pipe.dat", 0644), 0);
         QVERIFY(QFile::link("/dev/zero", "zero.dat"));
-        tivirim::qt::QtTextFiles files;
+        tivirim::RecordFiles files;
         QVERIFY(!files.readText(name.toStdString()).has_value());
     }
 
@@ -465,11 +465,11 @@ private slots:
     void readingIsBounded()
     {
         workInFolder();
-        constexpr std::size_t limit = tivirim::qt::QtTextFiles::maxBytes;
+        constexpr std::size_t limit = tivirim::RecordFiles::maxBytes;
         QCOMPARE(limit, std::size_t(1024 * 1024));
         writeBytes("full.dat", QByteArray(int(limit), 'A'));
         writeBytes("long.dat", QByteArray(int(limit) + 1, 'A'));
-        tivirim::qt::QtTextFiles files;
+        tivirim::RecordFiles files;
         for (const char* name : {"full.dat", "long.dat"}) {
             const auto text = files.readText(name);
             QVERIFY(text.has_value());
