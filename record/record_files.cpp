@@ -187,15 +187,24 @@ Found lookAt(const std::string& name)
 }
 
 // Left by saves of an earlier version of the game, which wrote each new
-// text to "<name>.XXXXXX", six letters or digits.
+// text to "<name>.XXXXXX", six random letters and digits. A suffix that
+// reads as a word ("backup", "Backup", "BACKUP") was given by a person, and
+// is kept.
 bool leftByAnEarlierVersion(std::string_view entry, std::string_view file)
 {
     if (entry.size() != file.size() + 7 || !entry.starts_with(file) || entry[file.size()] != '.')
         return false;
-    for (const char c : entry.substr(file.size() + 1))
-        if (!std::isalnum(static_cast<unsigned char>(c)))
+    const std::string_view suffix = entry.substr(file.size() + 1);
+    bool digit = false, lower = false, upperInside = false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const auto c = static_cast<unsigned char>(suffix[i]);
+        if (!std::isalnum(c))
             return false;
-    return true;
+        digit = digit || std::isdigit(c);
+        lower = lower || std::islower(c);
+        upperInside = upperInside || (i > 0 && std::isupper(c));
+    }
+    return digit || (lower && upperInside);
 }
 
 // An earlier version held its lock for a few writes and waited 5 s before
@@ -283,25 +292,49 @@ bool ofdLockStands(const std::string& name, int fd)
     return ::fcntl(other.get(), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
+bool ofdUnlock(int fd)
+{
+    struct flock range {};
+    range.l_type = F_UNLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+Taken notTaken()
+{
+    return errno == EAGAIN || errno == EACCES ? Taken::Busy : Taken::Failed;
+}
+
 // Takes the lock on the file open under that name.
 Taken take(const std::string& name, int fd)
 {
     if (!ofdLock(fd))
-        return errno == EAGAIN || errno == EACCES ? Taken::Busy : Taken::Failed;
+        return notTaken();
     // An earlier version of the game may have removed the file between our
     // open and our lock: the lock must be on the file under the name.
     struct stat named {}, open {};
     if (::lstat(name.c_str(), &named) != 0 || ::fstat(fd, &open) != 0 || named.st_dev != open.st_dev
         || named.st_ino != open.st_ino)
         return Taken::Lost;
-    // Where flock is itself a byte-range lock (NFS), it may fail against
-    // our own lock, or stand in its place: then it is let go again.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !ofdLockStands(name, fd)) {
+    // The earlier version's lock is the file's flock: it is taken too, and
+    // while another copy of that version holds it, the lock is busy.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Where flock is itself a byte-range lock (NFS), it may stand in
+        // place of our own lock: then it is let go again.
+        if (ofdLockStands(name, fd))
+            return Taken::Held;
         (void)::flock(fd, LOCK_UN);
-        if (!ofdLock(fd))
-            return errno == EAGAIN || errno == EACCES ? Taken::Busy : Taken::Failed;
+        return ofdLock(fd) ? Taken::Held : notTaken();
     }
-    return Taken::Held;
+    if (errno != EWOULDBLOCK)
+        return Taken::Held;  // no flock here: the kernel's lock alone
+    // Another copy's flock, or, where flock is a byte-range lock, our own
+    // lock in its way: without ours, it is had or not.
+    (void)ofdUnlock(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Taken::Busy : Taken::Failed;
+    (void)::flock(fd, LOCK_UN);
+    return ofdLock(fd) ? Taken::Held : notTaken();
 }
 
 // The lock file opened for writing, made when it is not there, so that any

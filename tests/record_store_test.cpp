@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -465,8 +466,10 @@ TEST(TwoCopies, SavesThatCannotBeMade)
         tk.answers.push_back("Аня");
         tk.text("txtResult").text_ = " 90";
         MemoryFiles before = files;
+        bool broken = false;
         tk.whileDialogOpen = [&] {
-            tk.whileDialogOpen = nullptr;  // the name box only
+            if (std::exchange(broken, true))
+                return;  // the name box only
             before = files;
             c.make(files);
         };
@@ -493,6 +496,34 @@ TEST(TwoCopies, SavesThatCannotBeMade)
         EXPECT_EQ(files.files["record.dat"], "50\r\n");
         EXPECT_EQ(files.files["name.dat"], "\"Боря\"\r\n");
         EXPECT_EQ(tk.form().caption(), "Тивирим. Король игры Боря- 50 очков");
+    }
+}
+
+// A start that cannot have the lock reads the record all the same but
+// writes nothing: a copy holding the lock may be saving, and a lock that
+// cannot be had keeps every copy from writing.
+TEST(TwoCopies, StartWithoutTheLockWritesNothing)
+{
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "another copy holds the lock" : "no lock can be had");
+        MemoryFiles files;
+        if (held)
+            files.locksHeld["record.dat.lock"] = 1;
+        else
+            files.unwritable["record.dat.lock"] = true;
+        FakeToolkit tk;
+        Form1 form(tk, tk.services(files));
+        tk.load();
+        EXPECT_EQ(files.writes, 0);
+        EXPECT_TRUE(files.files.empty());
+        EXPECT_TRUE(files.finished.empty());
+        EXPECT_EQ(tk.form().caption(), "Тивирим");
+
+        files.files = {{"record.dat", "70\r\n"}, {"name.dat", "\"x\"\r\n"}};
+        FakeToolkit again;
+        Form1 next(again, again.services(files));
+        again.load();
+        EXPECT_EQ(again.form().caption(), "Тивирим. Король игры x-70 очков");
     }
 }
 
