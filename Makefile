@@ -15,7 +15,7 @@ GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins 
                  qt6-charts-dev libqt6opengl6-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
-                 python3-pyatspi xdotool autopkgtest mmdebstrap
+                 python3-pyatspi xdotool autopkgtest mmdebstrap uidmap
 # What dpkg-buildpackage needs to build the package: the Build-Depends and
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
@@ -143,7 +143,10 @@ package-check: deps-test package
 # The root is made once by mmdebstrap from this machine's own apt sources and
 # kept in the build folder; each run brings it up to date (-U). Where the
 # archive can't be reached, this fails. For root, tests/autopkgtest/bin puts
-# an unshare first that needs no subordinate ids (see there).
+# an unshare first that needs no subordinate ids (see there). Anyone else
+# needs what unshare --map-auto takes: newuidmap and newgidmap (uidmap), and
+# a range of subordinate ids in /etc/subuid and /etc/subgid; mmdebstrap then
+# makes the root the same way.
 TESTBED ?= $(BUILD)/debian-12.tar
 AUTOPKGTEST = PATH=$(CURDIR)/tests/autopkgtest/bin:$$PATH autopkgtest -U
 package-autopkgtest: deps-test package

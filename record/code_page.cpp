@@ -84,6 +84,14 @@ std::pair<char32_t, std::size_t> nextCharacter(std::string_view text, std::size_
 
 }  // namespace
 
+std::string_view withoutByteOrderMark(std::string_view bytes)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(mark))
+        bytes.remove_prefix(mark.size());
+    return bytes;
+}
+
 std::string fromCodePage(std::string_view bytes)
 {
     std::string text;

@@ -247,14 +247,6 @@ void removeEarlierLeftovers(const std::string& folder, const std::vector<std::st
     ::closedir(dir);
 }
 
-// A byte-order mark, as an editor may put at the start of a file saved as
-// UTF-8, is no part of its first item.
-std::string_view withoutByteOrderMark(std::string_view bytes)
-{
-    constexpr std::string_view mark = "\xEF\xBB\xBF";
-    return bytes.starts_with(mark) ? bytes.substr(mark.size()) : bytes;
-}
-
 // The lock: an open file description lock on the whole file, which the
 // kernel drops the moment its copy ends in any way, and, while it is held,
 // the file's flock too, which an earlier version of the game checks before

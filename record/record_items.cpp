@@ -47,10 +47,10 @@ std::string withoutControls(std::string_view text)
 
 std::optional<std::string> readFirstItem(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (text.find_first_not_of(" \t\r\n", i) == std::string_view::npos)
+    // Blanks, tabs and empty lines before the item, as an editor may leave
+    // them, are no part of it.
+    const std::size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string_view::npos)
         return std::nullopt;
     std::string_view item;
     if (text[i] == '"') {

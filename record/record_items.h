@@ -8,10 +8,12 @@
 
 namespace tivirim {
 
-// The first item of a file's text: after leading blanks, a quoted item up
-// to its closing quote (or the end of its line), or else the text up to the
-// first comma or the end of the line. A text with no item at all (nothing
-// but blanks and line ends) has none.
+// The first item of a file's text: after leading blanks, tabs and empty
+// lines, a quoted item up to its closing quote (or the end of its line), or
+// else the text up to the first comma or the end of the line. A text with
+// no item at all (nothing but blanks, tabs and line ends) has none. A byte-
+// order mark is left out of the file's bytes before they are read as text
+// (withoutByteOrderMark).
 std::optional<std::string> readFirstItem(std::string_view text);
 
 // The score of "record.dat": its first item up to the first control

@@ -114,6 +114,7 @@ private:
     void JournalAnswer(const std::string& target, const std::string& answer,
                        const std::string& answerSquare, bool right);
     void JournalEnd(journal::End how);
+    void JournalStopped();
     journal::Entry JournalEntry(journal::Event event);
 
     GameState s_;

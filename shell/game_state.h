@@ -59,6 +59,8 @@ struct GameState {
     std::string gameId;            // the journal's id of the game in play, "" for none
     journal::Game journalGame = journal::Game::Click;  // its kind
     std::int64_t answerFrom = 0;   // the journal clock at the last draw, or the tour's last move
+    bool journalResumes = false;   // a quiz a scroll bar stopped goes on: its next answer
+                                   // begins a new game in the journal
 };
 
 }  // namespace tivirim

@@ -31,8 +31,14 @@ void Form1::JournalStart(journal::Game game)
 void Form1::JournalAnswer(const std::string& target, const std::string& answer,
                           const std::string& answerSquare, bool right)
 {
-    if (s_.gameId.empty())
-        return;
+    if (s_.gameId.empty()) {
+        if (!s_.journalResumes)
+            return;
+        // The quiz a scroll bar stopped is answered on: a new game, of the
+        // same kind, timed from the draw still standing.
+        s_.gameId = services_.journal.newGameId();
+        s_.journalResumes = false;
+    }
     journal::Entry e = JournalEntry(journal::Event::Answer);
     e.target = target;
     e.answer = answer;
@@ -46,6 +52,7 @@ void Form1::JournalAnswer(const std::string& target, const std::string& answer,
 // The game in play ends, with its score and its path; no game, no line.
 void Form1::JournalEnd(journal::End how)
 {
+    s_.journalResumes = false;
     if (s_.gameId.empty())
         return;
     journal::Entry e = JournalEntry(journal::Event::End);
@@ -54,6 +61,19 @@ void Form1::JournalEnd(journal::End how)
     e.path = s_.stepCount;
     services_.journal.append(journal::formatLine(e));
     s_.gameId.clear();
+}
+
+// A scroll bar moved: the game in play ends as stopped, under the level and
+// distance it was played with. A quiz goes on, and its answers from here on
+// are a new game, begun by the first of them under the level and distance
+// then in force, so that a run of moves of a scroll bar with no answer
+// between them ends one game only. The tour starts again instead, as a game
+// of its own, whose start ends the quiz's going on as every start does.
+void Form1::JournalStopped()
+{
+    const bool goesOn = !s_.gameId.empty() || s_.journalResumes;
+    JournalEnd(journal::End::Stopped);
+    s_.journalResumes = goesOn;
 }
 
 void Form1::Form_Unload()

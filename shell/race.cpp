@@ -48,7 +48,7 @@ void Form1::WatchShark()
 
 void Form1::hsbLavel_Change()
 {
-    JournalEnd(journal::End::Stopped);
+    JournalStopped();
     lblLavel.setCaption("УРОВЕНЬ " + shownNumber(hsbLavel.value()));
     s_.level = toInt16(textToNumber(shownNumber(hsbLavel.value())));
     if (s_.stepCount != 0)
@@ -59,7 +59,7 @@ void Form1::hsbLavel_Change()
 
 void Form1::hsbDist_Change()
 {
-    JournalEnd(journal::End::Stopped);
+    JournalStopped();
     lblDist.setCaption("ДИСТАНЦИЯ " + shownNumber(hsbDist.value()));
     s_.distance = toInt16(textToNumber(shownNumber(hsbDist.value())));
     PlaceBanana();

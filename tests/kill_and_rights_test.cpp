@@ -759,13 +759,18 @@ TEST(RecordFileRights, FolderThatTakesNoNewFiles)
 
 // The working folder of the child: a file system of its own, a few pages
 // large, mounted in a mount namespace of the child's own (a user namespace
-// too when the test is not run as root).
+// too when the test is not run as root). Where it can't be made, "error"
+// says why, and where that is only because this user may make no user
+// namespace here (only root could then mount one), "skip" says so too.
 void enterSmallDisk(Report& r)
 {
     const uid_t uid = geteuid();
     const gid_t gid = getegid();
     if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
         r["error"] = std::string("no mount namespace: ") + std::strerror(errno);
+        if (uid != 0 && (errno == EPERM || errno == EACCES || errno == ENOSPC || errno == EUSERS || errno == EINVAL))
+            r["skip"] = "needs root: this user may make no user namespace here (" + r["error"]
+                + "), and only root could mount a small disk without one";
         return;
     }
     if (uid != 0) {
@@ -779,6 +784,7 @@ void enterSmallDisk(Report& r)
         if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             || !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
             r["error"] = "no user namespace";
+            r["skip"] = "needs root: this user's own id can't be mapped in a user namespace here";
             return;
         }
     }
@@ -814,7 +820,8 @@ bool fillDiskBut(int pagesFree)
 // A disk that fills while a record is saved replaces neither file, tells
 // the player, and leaves no file behind: whichever write meets the full
 // disk, that of the new score or of either page of a long name (the lock
-// writes nothing). With room for all of them the record is saved.
+// writes nothing). With room for all of them the record is saved. A user
+// who may make no user namespace here skips it: it needs root then.
 TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
 {
     const QByteArray goodScore("1190\r\n");
@@ -851,6 +858,8 @@ TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
             out["stray"] = strayFiles({"filler", "record.dat.lock"});
         });
         SCOPED_TRACE("the child saw:" + shown(r));
+        if (r.count("skip"))
+            GTEST_SKIP() << at(r, "skip");
         ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
         ASSERT_EQ(at(r, "status"), "0");
         const std::string name = c.longName ? longName : "Маша";

@@ -203,6 +203,133 @@ TEST_F(PlayJournalTest, EachWayAGameEnds)
     }
 }
 
+// A scroll bar moved while a quiz is in play ends that game as stopped,
+// under the level and distance it was played with; the quiz goes on, and
+// its later answers and its end are a new game under the level and
+// distance then in force. A second move before any answer ends nothing
+// more. The first answer of the new game is timed from the draw it
+// answers, which came before the move.
+TEST_F(PlayJournalTest, QuizGoesOnAsANewGameAfterAScrollBar)
+{
+    struct Case {
+        const char* button;
+        const char* right;  // the button that answers h8 rightly
+        Game game;
+    };
+    const Case cases[] = {
+        {"cmdStart", nullptr, Game::Click},
+        {"cmdBlackWhite", "cmdBlack", Game::Colour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        tk.journalLines.clear();
+        const auto answer = [&] {
+            if (c.right)
+                tk.click(c.right);
+            else
+                tk.clickSquare("h8");
+        };
+        tk.journalMs = 1000;
+        startQuiz(c.button, 120, 5);
+        tk.journalMs = 1200;
+        answer();
+        tk.journalMs = 1500;
+        tk.scrollTo("hsbLavel", 7);
+        tk.journalMs = 1600;
+        tk.scrollTo("hsbDist", 10);
+        tk.answers.push_back(std::string("Аня"));
+        for (int k = 0; k < 11; ++k) {
+            tk.journalMs = 2000 + 100 * k;
+            answer();
+        }
+        const auto e = lines();
+        ASSERT_EQ(e.size(), 14u);
+        const std::string a = e[0].gameId;
+        const std::string b = e[2].gameId;
+        EXPECT_FALSE(b.empty());
+        EXPECT_NE(a, b);
+        EXPECT_EQ(e[0].event, Event::Answer);
+        EXPECT_EQ(e[1].gameId, a);
+        EXPECT_EQ(e[1].event, Event::End);
+        EXPECT_EQ(e[1].end, End::Stopped);
+        EXPECT_EQ(e[1].level, 5);
+        EXPECT_EQ(e[1].distance, 120);
+        EXPECT_EQ(e[1].path, 2);
+        EXPECT_EQ(e[1].score, 5);
+        EXPECT_EQ(e[2].ms, 800);
+        for (std::size_t k = 2; k < e.size(); ++k) {
+            EXPECT_EQ(e[k].gameId, b) << k;
+            EXPECT_EQ(e[k].game, c.game) << k;
+            EXPECT_EQ(e[k].level, 7) << k;
+            EXPECT_EQ(e[k].distance, 10) << k;
+            if (k > 2 && k < 13) {
+                EXPECT_EQ(e[k].ms, 100) << k;
+            }
+        }
+        EXPECT_EQ(e[13].event, Event::End);
+        EXPECT_EQ(e[13].end, End::Won);
+        EXPECT_EQ(e[13].path, 10);
+        EXPECT_EQ(e[13].score, 63);
+    }
+}
+
+// A scroll bar moved in the tour ends the tour as stopped and starts it
+// again as a game of its own, which no second end line closes.
+TEST_F(PlayJournalTest, ScrollBarRestartsTheTourOnce)
+{
+    startQuiz("cmdEiler", 120, 10);
+    tk.clickSquare("g6");
+    tk.scrollTo("hsbLavel", 7);
+    tk.clickSquare("g6");  // a new tour on h8
+    const auto e = lines();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].gameId, e[1].gameId);
+    EXPECT_EQ(e[1].end, End::Stopped);
+    EXPECT_EQ(e[1].level, 10);
+    EXPECT_EQ(e[1].path, 2);
+    EXPECT_NE(e[2].gameId, e[1].gameId);
+    expectAnswer(e[2], "h8", "g6", "g6", true, 0);
+    EXPECT_EQ(e[2].game, Game::Tour);
+    EXPECT_EQ(e[2].level, 7);
+    EXPECT_EQ(e[2].distance, 64);
+}
+
+// A scroll bar moved with no game in play writes nothing, and the clicks
+// after it write nothing either: before the first game, after a lost quiz,
+// and after a quiz that a scroll bar stopped and a new game replaced and
+// then lost.
+TEST_F(PlayJournalTest, ScrollBarWithNoGameInPlayWritesNothing)
+{
+    tk.scrollTo("hsbLavel", 3);
+    tk.clickSquare("e4");
+    tk.click("cmdBlack");
+    EXPECT_TRUE(tk.journalLines.empty());
+
+    startQuiz("cmdStart", 120, 1);
+    tk.clickSquare("b2");  // wrong
+    ASSERT_EQ(tk.journalLines.size(), 2u);
+    tk.scrollTo("hsbDist", 50);
+    tk.clickSquare("h8");
+    tk.clickSquare("b2");
+    EXPECT_EQ(tk.journalLines.size(), 2u);
+
+    tk.journalLines.clear();
+    startQuiz("cmdBlackWhite", 120, 2);
+    tk.click("cmdBlack");
+    tk.scrollTo("hsbLavel", 4);  // game1's colour quiz stopped
+    tk.click("cmdStart");        // a new game before any answer
+    tk.clickSquare("b2");        // lost
+    tk.scrollTo("hsbLavel", 6);
+    tk.clickSquare("h8");
+    tk.click("cmdBlack");
+    const auto e = lines();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[1].end, End::Stopped);
+    EXPECT_EQ(e[2].game, Game::Click);
+    EXPECT_EQ(e[3].end, End::Wrong);
+    EXPECT_EQ(e[3].gameId, e[2].gameId);
+}
+
 // No game in play, no line: clicks before the first game and after a
 // game's end, the options, F2 and «Выход» write nothing.
 TEST_F(PlayJournalTest, NothingWithoutAGameInPlay)

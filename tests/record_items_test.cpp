@@ -25,13 +25,13 @@ TEST(RecordItems, ReadFirstItem)
         {"word\r\nsecond line\r\n", "word"},
         {"\"no closing quote", "no closing quote"},
         {"\"open to the line end\r\n\"next\"\r\n", "open to the line end"},
-        {"\ttab", "\ttab"},
+        {"\ttab", "tab"},
         {"   42", "42"},
         {"-5\r\n", "-5"},
     };
     for (const auto& [text, item] : cases)
         EXPECT_EQ(readFirstItem(text), std::optional<std::string>(item)) << text;
-    for (const char* empty : {"", "\r\n", "   ", " \r\n\r\n"})
+    for (const char* empty : {"", "\r\n", "   ", " \r\n\r\n", "\t", " \t\r\n\t \n\r"})
         EXPECT_EQ(readFirstItem(empty), std::nullopt) << '"' << empty << '"';
 }
 
@@ -58,6 +58,38 @@ TEST(RecordItems, ControlBytesInTheFirstItem)
     for (const auto& c : cases) {
         EXPECT_EQ(readScoreItem(c.text), c.score) << c.text;
         EXPECT_EQ(readNameItem(c.text), c.name) << c.text;
+    }
+}
+
+// A file saved from an editor keeps its item: the bytes lose a leading
+// UTF-8 byte-order mark before they are read as the code page, and the
+// reading skips the blanks, tabs and empty lines before the first item. A
+// file of nothing else still has no item, and the mark counts only whole
+// and at the very start.
+TEST(RecordItems, WhatAnEditorPutsBeforeTheItem)
+{
+    const struct {
+        std::string_view bytes;  // the file as on the disk, in the code page
+        std::optional<std::string> score, name;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "1190\r\n", "1190", "1190"},
+        {"\t1190", "1190", "1190"},
+        {"\r\n\r\n1190\r\n", "1190", "1190"},
+        {"\n \t\n700", "700", "700"},
+        {" \t \r\n\"\xC8\xEC\xFF\"\r\n", "Имя", "Имя"},
+        {"\xEF\xBB\xBF\"\xC8\xEC\xFF\"\r\n", "Имя", "Имя"},
+        {"\xEF\xBB\xBF\r\n\t\"\xC8\xEC\xFF\"", "Имя", "Имя"},
+        {"\xEF\xBB\xBF", std::nullopt, std::nullopt},
+        {"\xEF\xBB\xBF \t\r\n", std::nullopt, std::nullopt},
+        {" \t\r\n\t\r\n  ", std::nullopt, std::nullopt},
+        {"\xEF\xBB" "5", "п»5", "п»5"},
+        {" \xEF\xBB\xBF" "5", "п»ї5", "п»ї5"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "5", "п»ї5", "п»ї5"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = fromCodePage(withoutByteOrderMark(c.bytes));
+        EXPECT_EQ(readScoreItem(text), c.score) << c.bytes;
+        EXPECT_EQ(readNameItem(text), c.name) << c.bytes;
     }
 }
 
