@@ -542,16 +542,19 @@ TEST(RecordSave, LeftoversOfAnEarlierVersion)
                          "record.dat.backup record.dat.lock");
 }
 
-// A record file saved from an editor, with a byte-order mark at its start,
-// reads as its record and is kept.
-TEST(RecordRead, ByteOrderMark)
+// A record file saved from an editor, with a byte-order mark, tabs or empty
+// lines before its item, reads as its record and is kept as it is.
+TEST(RecordRead, WhatAnEditorPutsBeforeTheItem)
 {
     WorkingFolder folder;
-    put("record.dat", "\xEF\xBB\xBF" "1190\r\n");
-    put("name.dat", "\xEF\xBB\xBF\"\xC0\xED\xFF\"\r\n");
-    Copy copy;
-    EXPECT_EQ(copy.tk.form().caption(), "Тивирим. Король игры Аня-1190 очков");
-    EXPECT_EQ(bytes("record.dat"), "\xEF\xBB\xBF" "1190\r\n");
+    for (const std::string before : {"\xEF\xBB\xBF", "\t", "\r\n\r\n", "\xEF\xBB\xBF \t\r\n"}) {
+        SCOPED_TRACE("before the item: " + ::testing::PrintToString(before));
+        put("record.dat", before + "1190\r\n");
+        put("name.dat", before + "\"\xC0\xED\xFF\"\r\n");
+        Copy copy;
+        EXPECT_EQ(copy.tk.form().caption(), "Тивирим. Король игры Аня-1190 очков");
+        EXPECT_EQ(bytes("record.dat"), before + "1190\r\n");
+    }
 }
 
 }  // namespace
