@@ -700,16 +700,21 @@ TEST(RecordFileRights, FolderThatTakesNoNewFiles)
         const char* what;
         QByteArray score, name;
         bool secondName;  // record.dat has a second hard link in the folder
+        bool lockedElsewhere;  // another copy holds the lock of record.dat
         const char* startCaption;
         QByteArray scoreAfter, nameAfter;
         const char* message;  // "" for none
     } cases[] = {
-        {"a record longer than the new one", "1190\r\n" + QByteArray(40, 'x') + "\r\n", goodName, false,
+        {"a record longer than the new one", "1190\r\n" + QByteArray(40, 'x') + "\r\n", goodName, false, false,
          "Тивирим. Король игры Игрок-1190 очков", "1500\r\n", newName, ""},
-        {"an empty record file", "", goodName, false, "Тивирим", "1500\r\n", newName, ""},
-        {"a record file with a second name", "1190\r\n", goodName, true,
+        {"an empty record file", "", goodName, false, false, "Тивирим", "1500\r\n", newName, ""},
+        {"a record file with a second name", "1190\r\n", goodName, true, false,
          "Тивирим. Король игры Игрок-1190 очков", "1190\r\n", goodName,
          "Рекорд не удалось сохранить: файл рекорда недоступен для записи."},
+        // Here the lock is record.dat's own: copies are kept apart all the same.
+        {"another copy saving", "1190\r\n", goodName, false, true, "Тивирим. Король игры Игрок-1190 очков",
+         "1190\r\n", goodName,
+         "Рекорд не удалось сохранить: в этой папке сейчас сохраняет рекорд другая копия игры."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -726,6 +731,13 @@ TEST(RecordFileRights, FolderThatTakesNoNewFiles)
         ASSERT_EQ(chmod(name.toLocal8Bit().constData(), 0666), 0);
         const QByteArray folder = dir.path().toLocal8Bit();
         ASSERT_EQ(chmod(folder.constData(), root ? 0755 : 0555), 0);
+        const int other = c.lockedElsewhere ? ::open(score.toLocal8Bit().constData(), O_RDWR) : -1;
+        if (c.lockedElsewhere) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &whole), 0);
+        }
 
         QByteArray scoreAfterStart;
         const Report r = runAsPlayer(dir.path(), [&](Report& out) {
@@ -741,6 +753,8 @@ TEST(RecordFileRights, FolderThatTakesNoNewFiles)
         });
         SCOPED_TRACE("the player saw:" + shown(r));
         chmod(folder.constData(), 0755);
+        if (other >= 0)
+            ::close(other);
         ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
         ASSERT_EQ(at(r, "status"), "0");
 
