@@ -31,6 +31,7 @@
 #include "record/record_files.h"
 #include "shell/form1.h"
 #include "tests/fake_toolkit.h"
+#include "tests/record_copy.h"
 #include "tests/working_folder.h"
 
 // ---------------------------------------------------------------------------
@@ -160,20 +161,6 @@ bool age(const std::string& name, int seconds)
     return ::lutimes(name.c_str(), times) == 0;
 }
 
-// One copy of the program over the record files of the working folder.
-struct Copy {
-    FakeToolkit tk;
-    RecordFiles files;
-    Form1 form{tk, tk.services(files)};
-    Copy() { tk.load(); }
-    void win(const std::string& score, const std::string& name)
-    {
-        tk.answers.push_back(name);
-        tk.text("txtResult").text_ = score;
-        form.NewRecord();
-    }
-    std::string message() const { return tk.messages.empty() ? "" : tk.messages.back().text; }
-};
 
 // Runs the body in a child process that is killed if it takes longer than
 // the limit: its status as waitpid gives it.

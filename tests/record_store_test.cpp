@@ -24,6 +24,7 @@
 #include "shell/form1.h"
 #include "record/record_files.h"
 #include "tests/fake_toolkit.h"
+#include "tests/record_copy.h"
 #include "tests/working_folder.h"
 
 namespace tivirim::testing {
@@ -336,19 +337,6 @@ TEST_F(RecordStoreTest, UnwritableRecordFiles)
     EXPECT_EQ(caption(), "Тивирим");
 }
 
-// One copy of the program over the record files of the working folder.
-struct Copy {
-    FakeToolkit tk;
-    RecordFiles files;
-    Form1 form{tk, tk.services(files)};
-    Copy() { tk.load(); }
-    void win(const std::string& score, const std::string& name)
-    {
-        tk.answers.push_back(name);
-        tk.text("txtResult").text_ = score;
-        form.NewRecord();
-    }
-};
 
 // Two copies of the program in one folder never lose the higher record nor
 // pair a score with another player's name: a copy compares the won score
