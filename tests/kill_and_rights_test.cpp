@@ -866,8 +866,8 @@ TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
 namespace journal_file {
 
 const std::string header = journal::headerLine();
-const std::string line1 = "a1,2026-12-24T10:00:00.000+03:00,click,1,10,0,1,answer,e4,e4,e4,1,900,,,\r\n";
-const std::string line2 = "a1,2026-12-24T10:00:01.000+03:00,click,1,10,0,1,end,,,,,,exit,0,1\r\n";
+const std::string line1 = "a1b2c3d4e5f60718,2026-12-24T10:00:00.000+03:00,click,1,10,0,1,answer,e4,e4,e4,1,900,,,\r\n";
+const std::string line2 = "a1b2c3d4e5f60718,2026-12-24T10:00:01.000+03:00,click,1,10,0,1,end,,,,,,exit,0,1\r\n";
 
 // Two lines appended by the game's journal in the working folder, in a
 // child that may not take more than five seconds.
