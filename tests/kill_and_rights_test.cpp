@@ -891,9 +891,10 @@ std::string kindOf(const char* path)
 }  // namespace journal_file
 
 // The journal is made with its header and then only appended to, a line at
-// a time; a line a full disk cut short is ended before the next. A link in
-// its place is never followed, a folder or a pipe there is never written,
-// and none of them holds up the game.
+// a time; it is never read, so a line that another copy left torn is not
+// this copy's to end (its own are, see journal_file_test). A link in its
+// place is never followed, a folder or a pipe there is never written, and
+// none of them holds up the game.
 TEST(JournalFile, AppendedOnlyToARegularFile)
 {
     using namespace journal_file;
@@ -909,8 +910,9 @@ TEST(JournalFile, AppendedOnlyToARegularFile)
         {"no journal yet", [] {}, header + line1 + line2},
         {"a journal with lines", [] { put("journal.csv", QByteArray::fromStdString(header + line2)); },
          header + line2 + line1 + line2},
+        {"an emptied journal", [] { put("journal.csv", ""); }, header + line1 + line2},
         {"a torn last line", [] { put("journal.csv", QByteArray::fromStdString(header + "a1,2026-12")); },
-         header + "a1,2026-12\r\n" + line1 + line2},
+         header + "a1,2026-12" + line1 + line2},
         {"a link to a file elsewhere",
          [&] {
              put(target, "kept\n");
