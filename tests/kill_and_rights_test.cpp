@@ -978,20 +978,23 @@ TEST(JournalFile, TakenAwayWhileTheGameRuns)
 }
 
 // A folder the player may not write, or a journal they may not write, takes
-// no line and stops nothing; a full disk loses the lines that find no
-// room, and once there is room again the next line is whole.
-TEST(JournalFile, UnwritableAndFullDisk)
+// no line and stops nothing. Run as root, the player is the unprivileged
+// user; run as a user, the player is that user, the folder's owner, whom
+// the modes deny as well.
+TEST(JournalFile, Unwritable)
 {
     using namespace journal_file;
     {
         SCOPED_TRACE("a folder the player may not write");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
         const Report r = runAsPlayer(dir.path(), appendTwo);
         ASSERT_EQ(at(r, "status"), "0") << shown(r);
         EXPECT_EQ(at(r, "appended"), "yes");
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("journal.csv")));
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
     }
     {
         SCOPED_TRACE("a journal the player may not write");
@@ -1013,7 +1016,24 @@ TEST(JournalFile, UnwritableAndFullDisk)
         ASSERT_EQ(chmod(dir.filePath("journal.csv").toLocal8Bit().constData(), 0222), 0);
         const Report r = runAsPlayer(dir.path(), appendTwo);
         ASSERT_EQ(at(r, "status"), "0") << shown(r);
+        // Readable again, for a test run as that user to look.
+        ASSERT_EQ(chmod(dir.filePath("journal.csv").toLocal8Bit().constData(), 0644), 0);
         EXPECT_EQ(bytesOf(dir.filePath("journal.csv")).toStdString(), header + line1 + line2);
+    }
+}
+
+// A full disk loses the lines that find no room, and once there is room
+// again the next line is whole. The small disk is a file system mounted in
+// a namespace of the test's own: that needs root, or a user namespace where
+// the system lets users have one; elsewhere the test says so and is
+// skipped.
+TEST(JournalFile, FullDisk)
+{
+    using namespace journal_file;
+    if (geteuid() != 0) {
+        const Report tried = runInChild(enterSmallDisk);
+        if (tried.count("error"))
+            GTEST_SKIP() << "needs root, or a user namespace, to mount a small disk: " << at(tried, "error");
     }
     {
         SCOPED_TRACE("a full disk");
