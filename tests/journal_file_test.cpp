@@ -599,21 +599,27 @@ TEST(JournalFileOnDisk, CopiesAppendingAtOnceLeaveNoBlankLine)
 
 // A line of this copy's that the disk takes only in part (here the file
 // size limit, which cuts a write short as a full disk does, then refuses
-// the next one) is ended before this copy's next line, or, if the game
-// ends first, at its end: the torn line costs itself only. A whole line is
-// never followed by a break of its own.
+// the next one) is ended before this copy's next line; if the game ends
+// first, or the journal is taken away, as the file is closed: the torn
+// line costs itself only, and a journal made anew begins with its header.
+// A whole line is never followed by a break of its own.
 TEST(JournalFileOnDisk, OwnLineTakenInPartIsEndedBeforeTheNext)
 {
     const std::string first = lineOf(1, 1);
     const std::string cut = lineOf(1, 2);
     const std::string next = lineOf(1, 3);
+    enum class Then { GameGoesOn, GameEnds, TakenAway };
     const struct {
         const char* what;
-        bool gameGoesOn;
-        std::string journal;
+        Then then;
+        std::string journal;  // the file written to first
+        std::string anew;     // the journal made after it was taken away
+        std::int64_t entries;
     } cases[] = {
-        {"the game goes on", true, header + first + cut.substr(0, 30) + "\r\n" + next + next},
-        {"the game ends", false, header + first + cut.substr(0, 30) + "\r\n"},
+        {"the game goes on", Then::GameGoesOn, header + first + cut.substr(0, 30) + "\r\n" + next + next, "", 3},
+        {"the game ends", Then::GameEnds, header + first + cut.substr(0, 30) + "\r\n", "", 1},
+        {"the journal is taken away", Then::TakenAway, header + first + cut.substr(0, 30) + "\r\n",
+         header + next, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -642,22 +648,28 @@ TEST(JournalFileOnDisk, OwnLineTakenInPartIsEndedBeforeTheNext)
                 journal.append(cut);  // 30 bytes go in
                 journal.append(cut);  // none
                 setrlimit(RLIMIT_FSIZE, &before);
-                if (c.gameGoesOn) {
+                if (c.then == Then::GameGoesOn) {
                     journal.append(next);
+                    journal.append(next);
+                } else if (c.then == Then::TakenAway) {
+                    std::rename("journal.csv", "taken.csv");
+                    usleep(1100 * 1000);  // the name is looked at again
                     journal.append(next);
                 }
             }
-            out["journal"] = bytesOf("journal.csv");
-            out["files"] = listing(".");
+            out["journal"] = bytesOf(c.then == Then::TakenAway ? "taken.csv" : "journal.csv");
+            out["anew"] = c.then == Then::TakenAway ? bytesOf("journal.csv") : "";
+            out["files"] = names(".");
         });
         ASSERT_EQ(at(r, "status"), "0") << shown(r);
         ASSERT_EQ(at(r, "error"), "<none>");
         EXPECT_EQ(at(r, "journal"), c.journal);
-        EXPECT_EQ(at(r, "files"), "journal.csv: file, 1 links: \"" + c.journal + "\"\n");
+        EXPECT_EQ(at(r, "anew"), c.anew);
+        EXPECT_EQ(at(r, "files"), c.then == Then::TakenAway ? "journal.csv taken.csv" : "journal.csv");
         journal::JournalReader reader([](const journal::Entry&) {});
         reader.feed(at(r, "journal"));
         reader.finish();
-        EXPECT_EQ(reader.counts().entries, c.gameGoesOn ? 3 : 1);
+        EXPECT_EQ(reader.counts().entries, c.entries);
         EXPECT_EQ(reader.counts().skipped, 1);
     }
 }

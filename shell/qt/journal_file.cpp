@@ -199,11 +199,18 @@ QtJournal::QtJournal(std::string fileName) : fileName_(std::move(fileName))
 
 QtJournal::~QtJournal()
 {
+    closeFile();
+}
+
+void QtJournal::closeFile()
+{
     if (fd_ < 0)
         return;
     if (torn_)
-        (void)writeOnce(fd_, "\r\n");  // with room again, the torn line is ended
+        (void)writeOnce(fd_, "\r\n");  // with room again, this copy's torn line is ended
     ::close(fd_);
+    fd_ = -1;
+    torn_ = false;
 }
 
 std::string QtJournal::newGameId()
@@ -251,16 +258,10 @@ void QtJournal::append(const std::string& line)
     if (!looked_ || now - checkedAt_ >= 1000) {
         looked_ = true;
         checkedAt_ = now;
-        if (fd_ >= 0 && !stillThere(fileName_, fd_)) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-        if (fd_ < 0) {
+        if (fd_ >= 0 && !stillThere(fileName_, fd_))
+            closeFile();
+        if (fd_ < 0)
             fd_ = openJournalFile(fileName_, JournalMaking::Rename, headerDue_);
-            struct stat st {};
-            if (fd_ >= 0 && (headerDue_ || ::fstat(fd_, &st) != 0 || st.st_dev != tornDev_ || st.st_ino != tornIno_))
-                torn_ = false;  // this copy's torn line, if any, is in another file
-        }
     }
     if (fd_ < 0)
         return;
@@ -273,11 +274,6 @@ void QtJournal::append(const std::string& line)
         return;  // nothing went in: the journal is as it was
     headerDue_ = false;
     torn_ = n != static_cast<ssize_t>(text.size());
-    struct stat st {};
-    if (torn_ && ::fstat(fd_, &st) == 0) {
-        tornDev_ = st.st_dev;
-        tornIno_ = st.st_ino;
-    }
 }
 
 }  // namespace tivirim::qt

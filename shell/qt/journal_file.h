@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include <sys/types.h>
-
 #include <QElapsedTimer>
 
 #include "shell/toolkit.h"
@@ -33,14 +31,15 @@ public:
     void append(const std::string& line) override;
 
 private:
+    // Closes the file open, ending this copy's torn line in it if it can.
+    void closeFile();
+
     std::string fileName_;
     int fd_ = -1;
     bool looked_ = false;         // the name has been looked at
     std::int64_t checkedAt_ = 0;  // when it was last
     bool headerDue_ = false;      // the journal open is empty
     bool torn_ = false;           // this copy's last line went in only in part
-    dev_t tornDev_ = 0;           // the file it went into
-    ino_t tornIno_ = 0;
     QElapsedTimer clock_;
 };
 
