@@ -121,15 +121,16 @@ Report finish(const Child& child, Clock::time_point until)
     std::string text;
     bool hung = false;
     while (true) {
+        // Past the limit, what a child that has ended wrote is still read.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) {
-            hung = true;
+        pollfd p{child.report, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            hung = ready == 0;
             break;
         }
-        pollfd p{child.report, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left));
-        if (ready <= 0)
-            continue;
         char chunk[4096];
         const ssize_t n = read(child.report, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
@@ -468,26 +469,27 @@ TEST(JournalFileOnDisk, NameLookedAtOnceASecond)
 TEST(JournalFileOnDisk, CopiesMakingTheJournalAtOnce)
 {
     constexpr int copies = 8;
-    constexpr int trials = 50;
     const struct {
         const char* what;
         std::function<void(int copy, Report&)> append;
         bool headerOnce;
+        int trials;  // linked: the moment of two names is brief, and met only now and then
     } ways[] = {
         {"the game's journal",
          [](int copy, Report&) {
              QtJournal journal;
              journal.append(lineOf(copy));
          },
-         true},
-        {"linked", [](int copy, Report& r) { appendWith(JournalMaking::Link, lineOf(copy), r); }, true},
-        {"made in place", [](int copy, Report& r) { appendWith(JournalMaking::InPlace, lineOf(copy), r); }, false},
+         true, 50},
+        {"linked", [](int copy, Report& r) { appendWith(JournalMaking::Link, lineOf(copy), r); }, true, 200},
+        {"made in place", [](int copy, Report& r) { appendWith(JournalMaking::InPlace, lineOf(copy), r); }, false,
+         50},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         int headerNotFirst = 0;
         int headerTwice = 0;
-        for (int trial = 0; trial < trials; ++trial) {
+        for (int trial = 0; trial < way.trials; ++trial) {
             SCOPED_TRACE("trial " + std::to_string(trial));
             QTemporaryDir dir;
             ASSERT_TRUE(dir.isValid());
