@@ -25,6 +25,39 @@ std::optional<Number> number(std::string_view text)
     return value;
 }
 
+// A count as the journal writes it: decimal digits only, no sign.
+template <typename Number>
+std::optional<Number> count(std::string_view text)
+{
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return std::nullopt;
+    return number<Number>(text);
+}
+
+// A game's id: 16 lowercase hexadecimal digits, as the game makes them. A
+// line that a full disk cut short and another copy's line then continued
+// has a longer one, or more fields.
+bool isGameId(std::string_view text)
+{
+    if (text.size() != 16)
+        return false;
+    for (const char c : text)
+        if ((c < '0' || c > '9') && (c < 'a' || c > 'f'))
+            return false;
+    return true;
+}
+
+// A square by its name, "a1".."h8".
+bool isSquare(std::string_view text)
+{
+    return text.size() == 2 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8';
+}
+
+bool isColour(std::string_view text)
+{
+    return text == lightAnswer || text == darkAnswer;
+}
+
 std::optional<bool> flag(std::string_view text)
 {
     if (text == "0")
@@ -196,11 +229,11 @@ std::optional<Entry> parseLine(std::string_view line)
     e.gameId = f[0];
     e.time = f[1];
     const auto game = gameOfCode(f[2]);
-    const auto level = number<int>(f[3]);
-    const auto distance = number<int>(f[4]);
+    const auto level = count<int>(f[3]);
+    const auto distance = count<int>(f[4]);
     const auto turned = flag(f[5]);
     const auto labels = flag(f[6]);
-    if (e.gameId.empty() || !parseTime(e.time) || !game || !level || !distance || !turned || !labels)
+    if (!isGameId(e.gameId) || !parseTime(e.time) || !game || !level || !distance || !turned || !labels)
         return std::nullopt;
     e.game = *game;
     e.level = *level;
@@ -209,9 +242,12 @@ std::optional<Entry> parseLine(std::string_view line)
     e.labels = *labels;
     if (f[7] == "answer") {
         const auto right = flag(f[11]);
-        const auto ms = number<std::int64_t>(f[12]);
-        if (f[8].empty() || f[9].empty() || !right || !ms || *ms < 0 || !f[13].empty()
-            || !f[14].empty() || !f[15].empty())
+        const auto ms = count<std::int64_t>(f[12]);
+        // The square to find; the answer, a square or a colour; the square
+        // clicked, none for a colour.
+        const bool answered = isColour(f[9]) ? f[10].empty() : isSquare(f[9]) && isSquare(f[10]);
+        if (!isSquare(f[8]) || !answered || !right || !ms || !f[13].empty() || !f[14].empty()
+            || !f[15].empty())
             return std::nullopt;
         e.event = Event::Answer;
         e.target = f[8];
@@ -224,7 +260,7 @@ std::optional<Entry> parseLine(std::string_view line)
     if (f[7] == "end") {
         const auto end = endOfCode(f[13]);
         const auto score = number<double>(f[14]);
-        const auto path = number<int>(f[15]);
+        const auto path = count<int>(f[15]);
         if (!end || !score || !std::isfinite(*score) || !path || !f[8].empty() || !f[9].empty()
             || !f[10].empty() || !f[11].empty() || !f[12].empty())
             return std::nullopt;

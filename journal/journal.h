@@ -3,13 +3,16 @@
 // read by the progress program. Plain C++, shared by both.
 //
 // Columns, in order:
-//   game_id   random, one per game; lines of copies sharing a folder interleave
+//   game_id   16 lowercase hexadecimal digits, random, one per game; lines
+//             of copies sharing a folder interleave
 //   time      local time with its UTC offset, ISO 8601 to the millisecond
 //   game      click | colour | tour
-//   level, distance, turned (0/1), labels (0/1)
+//   level, distance (decimal digits), turned (0/1), labels (0/1)
 //   event     answer | end
-//   an answer: target, answer, answer_square, right (0/1), ms
-//   an end:    end, score, path
+//   an answer: target (a square, a1..h8), answer (a square, or белое |
+//              чёрное), answer_square (a square; empty for a colour),
+//              right (0/1), ms (decimal digits)
+//   an end:    end, score (a finite number), path (decimal digits)
 #pragma once
 
 #include <cstdint>
@@ -76,7 +79,9 @@ const std::string& headerLine();
 std::string formatLine(const Entry& entry);
 
 // One line without its line break: the entry, or nothing for a line that is
-// not a whole entry of the journal (the header included).
+// not a whole entry of the journal (the header included): every field as
+// the columns above say, so that a line cut short and continued by another
+// copy's line is none.
 std::optional<Entry> parseLine(std::string_view line);
 // The fields of one CSV line; nothing for a quote that is never closed or
 // stray text after a closing quote.

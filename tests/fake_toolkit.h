@@ -3,6 +3,7 @@
 // sets the clock and answers the dialogs.
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -205,9 +206,16 @@ public:
     void announce(const std::string& text) override { announcements.push_back(text); }
     std::vector<std::string> announcements;
 
-    // Journal: every line appended, in order; ids "game1", "game2", ...; the
-    // time and the milliseconds are the test's to set.
-    std::string newGameId() override { return "game" + std::to_string(++gameIds); }
+    // Journal: every line appended, in order; ids gameIdOf(1), gameIdOf(2),
+    // ...; the time and the milliseconds are the test's to set.
+    std::string newGameId() override { return gameIdOf(++gameIds); }
+    // The nth id, in the form of the game's own: 16 hexadecimal digits.
+    static std::string gameIdOf(int n)
+    {
+        char id[17];
+        std::snprintf(id, sizeof id, "9a3e%012x", static_cast<unsigned>(n));
+        return id;
+    }
     std::string localTime() override { return journalTime; }
     std::int64_t milliseconds() override { return journalMs; }
     void append(const std::string& line) override { journalLines.push_back(line); }

@@ -895,8 +895,8 @@ TEST(RecordFileRights, DiskFullAtEachWriteOfASave)
 namespace journal_file {
 
 const std::string header = journal::headerLine();
-const std::string line1 = "a1,2026-12-24T10:00:00.000+03:00,click,1,10,0,1,answer,e4,e4,e4,1,900,,,\r\n";
-const std::string line2 = "a1,2026-12-24T10:00:01.000+03:00,click,1,10,0,1,end,,,,,,exit,0,1\r\n";
+const std::string line1 = "a1b2c3d4e5f60718,2026-12-24T10:00:00.000+03:00,click,1,10,0,1,answer,e4,e4,e4,1,900,,,\r\n";
+const std::string line2 = "a1b2c3d4e5f60718,2026-12-24T10:00:01.000+03:00,click,1,10,0,1,end,,,,,,exit,0,1\r\n";
 
 // Two lines appended by the game's journal in the working folder, in a
 // child that may not take more than five seconds.
@@ -920,9 +920,10 @@ std::string kindOf(const char* path)
 }  // namespace journal_file
 
 // The journal is made with its header and then only appended to, a line at
-// a time; a line a full disk cut short is ended before the next. A link in
-// its place is never followed, a folder or a pipe there is never written,
-// and none of them holds up the game.
+// a time; it is never read, so a line that another copy left torn is not
+// this copy's to end (its own are, see journal_file_test). A link in its
+// place is never followed, a folder or a pipe there is never written, and
+// none of them holds up the game.
 TEST(JournalFile, AppendedOnlyToARegularFile)
 {
     using namespace journal_file;
@@ -938,8 +939,9 @@ TEST(JournalFile, AppendedOnlyToARegularFile)
         {"no journal yet", [] {}, header + line1 + line2},
         {"a journal with lines", [] { put("journal.csv", QByteArray::fromStdString(header + line2)); },
          header + line2 + line1 + line2},
+        {"an emptied journal", [] { put("journal.csv", ""); }, header + line1 + line2},
         {"a torn last line", [] { put("journal.csv", QByteArray::fromStdString(header + "a1,2026-12")); },
-         header + "a1,2026-12\r\n" + line1 + line2},
+         header + "a1,2026-12" + line1 + line2},
         {"a link to a file elsewhere",
          [&] {
              put(target, "kept\n");
@@ -1005,20 +1007,23 @@ TEST(JournalFile, TakenAwayWhileTheGameRuns)
 }
 
 // A folder the player may not write, or a journal they may not write, takes
-// no line and stops nothing; a full disk loses the lines that find no
-// room, and once there is room again the next line is whole.
-TEST(JournalFile, UnwritableAndFullDisk)
+// no line and stops nothing. Run as root, the player is the unprivileged
+// user; run as a user, the player is that user, the folder's owner, whom
+// the modes deny as well.
+TEST(JournalFile, Unwritable)
 {
     using namespace journal_file;
     {
         SCOPED_TRACE("a folder the player may not write");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
         const Report r = runAsPlayer(dir.path(), appendTwo);
         ASSERT_EQ(at(r, "status"), "0") << shown(r);
         EXPECT_EQ(at(r, "appended"), "yes");
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("journal.csv")));
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
     }
     {
         SCOPED_TRACE("a journal the player may not write");
@@ -1040,7 +1045,24 @@ TEST(JournalFile, UnwritableAndFullDisk)
         ASSERT_EQ(chmod(dir.filePath("journal.csv").toLocal8Bit().constData(), 0222), 0);
         const Report r = runAsPlayer(dir.path(), appendTwo);
         ASSERT_EQ(at(r, "status"), "0") << shown(r);
+        // Readable again, for a test run as that user to look.
+        ASSERT_EQ(chmod(dir.filePath("journal.csv").toLocal8Bit().constData(), 0644), 0);
         EXPECT_EQ(bytesOf(dir.filePath("journal.csv")).toStdString(), header + line1 + line2);
+    }
+}
+
+// A full disk loses the lines that find no room, and once there is room
+// again the next line is whole. The small disk is a file system mounted in
+// a namespace of the test's own: that needs root, or a user namespace where
+// the system lets users have one; elsewhere the test says so and is
+// skipped.
+TEST(JournalFile, FullDisk)
+{
+    using namespace journal_file;
+    if (geteuid() != 0) {
+        const Report tried = runInChild(enterSmallDisk);
+        if (tried.count("error"))
+            GTEST_SKIP() << "needs root, or a user namespace, to mount a small disk: " << at(tried, "error");
     }
     {
         SCOPED_TRACE("a full disk");

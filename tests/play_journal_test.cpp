@@ -80,7 +80,7 @@ TEST_F(PlayJournalTest, ClickGameAnswersAndAWrongEnd)
     EXPECT_EQ(e[3].path, 3);
     EXPECT_EQ(e[3].score, 10);
     for (const Entry& entry : e) {
-        EXPECT_EQ(entry.gameId, "game1");
+        EXPECT_EQ(entry.gameId, FakeToolkit::gameIdOf(1));
         EXPECT_EQ(entry.game, Game::Click);
         EXPECT_EQ(entry.level, 5);
         EXPECT_EQ(entry.distance, 120);
@@ -140,7 +140,7 @@ TEST_F(PlayJournalTest, TourMovesAndTheCatch)
     tk.tick("tmrMyTimer2", 1000);
     std::vector<Entry> e;
     for (const Entry& entry : lines())
-        if (entry.gameId == "game1")
+        if (entry.gameId == FakeToolkit::gameIdOf(1))
             e.push_back(entry);
     ASSERT_EQ(e.size(), 4u);
     expectAnswer(e[0], "h8", "a1", "a1", false, 400);
@@ -150,8 +150,8 @@ TEST_F(PlayJournalTest, TourMovesAndTheCatch)
     EXPECT_EQ(e[0].distance, 64);
     EXPECT_EQ(e[3].end, End::Caught);
     EXPECT_EQ(e[3].path, 2);
-    EXPECT_EQ(e[3].gameId, "game1");
-    EXPECT_EQ(lines()[4].gameId, "game2");  // the tour begun again after the message
+    EXPECT_EQ(e[3].gameId, FakeToolkit::gameIdOf(1));
+    EXPECT_EQ(lines()[4].gameId, FakeToolkit::gameIdOf(2));  // the tour begun again after the message
     EXPECT_EQ(lines()[4].end, End::Caught);
 }
 
@@ -190,7 +190,7 @@ TEST_F(PlayJournalTest, EachWayAGameEnds)
         for (const std::string& line : t.journalLines) {
             const auto e = journal::parseLine(line.substr(0, line.size() - 2));
             ASSERT_TRUE(e);
-            if (e->gameId != "game1" || e->event != Event::End)
+            if (e->gameId != FakeToolkit::gameIdOf(1) || e->event != Event::End)
                 continue;
             ++ends;
             EXPECT_EQ(e->end, c.end);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "journal/journal.h"
@@ -15,71 +16,181 @@ namespace tivirim::qt {
 
 namespace {
 
-// Read as well as written, so that its last byte can be seen.
-constexpr int appendFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// Written only, never read: whether a line went in whole is told by the
+// write itself. O_NONBLOCK keeps a pipe with no reader from holding up the
+// open; O_NOFOLLOW refuses a symbolic link.
+constexpr int appendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int newFileFlags = appendFlags | O_CREAT | O_EXCL;
 
-// The whole text in as few writes as the kernel takes; false when one fails.
-bool writeAll(int fd, const std::string& text)
+// One write of the whole text: the bytes that went in, or -1 when none did.
+ssize_t writeOnce(int fd, const std::string& text)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    ssize_t n = 0;
+    do {
+        n = ::write(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
-// The journal opened for appending, made with its header when it is not
-// there, or -1. Only a regular file is written.
-int openJournal(const std::string& fileName, bool& made)
+bool writeWhole(int fd, const std::string& text)
 {
-    made = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(fileName.c_str(), appendFlags);
-        if (fd < 0 && errno == EACCES)  // a file the player may write but not read
-            fd = ::open(fileName.c_str(), (appendFlags & ~O_RDWR) | O_WRONLY);
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(fileName.c_str(), appendFlags | O_CREAT | O_EXCL, 0666);
-            if (fd < 0 && errno == EEXIST)
-                continue;  // another copy made it just now
-            made = fd >= 0;
-        }
-        if (fd < 0)
-            return -1;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    return writeOnce(fd, text) == static_cast<ssize_t>(text.size());
+}
+
+// The file system makes no file that way.
+bool notTaken(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+// rename(), failing with EEXIST where the new name is taken.
+int renameNoReplace(const char* from, const char* to)
+{
+#ifdef SYS_renameat2
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+#else
+    errno = ENOSYS;
     return -1;
+#endif
 }
 
-// The file under the name is still the one open: not removed, renamed or
-// replaced since.
+// A name beside the journal's that no other copy takes: the journal's with
+// a random suffix.
+std::string beside(const std::string& fileName, int attempt)
+{
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const unsigned long long mixed = static_cast<unsigned long long>(now.tv_nsec)
+            ^ (static_cast<unsigned long long>(::getpid()) << 24) ^ (static_cast<unsigned long long>(attempt) << 44);
+        for (int i = 0; i < 6; ++i)
+            bytes[i] ^= static_cast<unsigned char>(mixed >> (8 * i));
+    }
+    char suffix[13];
+    for (int i = 0; i < 6; ++i)
+        std::snprintf(suffix + 2 * i, 3, "%02x", bytes[i]);
+    return fileName + "." + suffix;
+}
+
+enum class Made {
+    Journal,   // the journal is made, and open
+    Lost,      // another copy made it first
+    Failed,    // none can be made here
+    NotTaken,  // the file system makes no journal that way
+};
+
+// The header written to a file of a name of its own, which then takes the
+// journal's name, by renaming or by linking. The file of its own is gone
+// on every path but the one that gives it the journal's name.
+Made makeBeside(const std::string& fileName, JournalMaking making, int& fd)
+{
+    std::string own;
+    fd = -1;
+    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+        own = beside(fileName, attempt);
+        fd = ::open(own.c_str(), newFileFlags, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return Made::Failed;
+    }
+    if (fd < 0)
+        return Made::Failed;
+    const auto giveUp = [&](Made made) {
+        ::unlink(own.c_str());
+        ::close(fd);
+        fd = -1;
+        return made;
+    };
+    if (!writeWhole(fd, journal::headerLine()))
+        return giveUp(Made::Failed);
+    if (making == JournalMaking::Rename) {
+        if (renameNoReplace(own.c_str(), fileName.c_str()) == 0)
+            return Made::Journal;
+        if (errno == EEXIST)
+            return giveUp(Made::Lost);
+        if (!notTaken(errno))
+            return giveUp(Made::Failed);
+    }
+    if (::link(own.c_str(), fileName.c_str()) == 0) {
+        // Until its own name goes the journal has two: a copy that opens
+        // it meanwhile looks again a moment later.
+        if (::unlink(own.c_str()) == 0)
+            return Made::Journal;
+        ::close(fd);
+        fd = -1;
+        return Made::Failed;
+    }
+    if (errno == EEXIST)
+        return giveUp(Made::Lost);
+    return giveUp(notTaken(errno) ? Made::NotTaken : Made::Failed);
+}
+
+// Makes the journal with its header already in it, so that whichever copy
+// makes it the header is its first line; made in place, it is empty and
+// the header comes with the first line.
+Made makeJournal(const std::string& fileName, JournalMaking making, int& fd, bool& headerDue)
+{
+    headerDue = false;
+    if (making != JournalMaking::InPlace) {
+        const Made made = makeBeside(fileName, making, fd);
+        if (made != Made::NotTaken)
+            return made;
+    }
+    fd = ::open(fileName.c_str(), newFileFlags, 0666);
+    if (fd >= 0) {
+        headerDue = true;
+        return Made::Journal;
+    }
+    return errno == EEXIST ? Made::Lost : Made::Failed;
+}
+
+// The file under the name is still the one open, and has no other name:
+// not removed, renamed, replaced or linked to since.
 bool stillThere(const std::string& fileName, int fd)
 {
     struct stat named {}, open {};
     return ::fstatat(AT_FDCWD, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
-        && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-// The file ends inside a line, as a full disk may have left it.
-bool endsTorn(int fd)
-{
-    struct stat st {};
-    char last = '\n';
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
-        last = '\n';  // opened for writing only: nothing to go by
-    return last != '\n';
+        && named.st_dev == open.st_dev && named.st_ino == open.st_ino && open.st_nlink == 1;
 }
 
 }  // namespace
+
+int openJournalFile(const std::string& fileName, JournalMaking making, bool& headerDue)
+{
+    headerDue = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(fileName.c_str(), appendFlags);
+        if (fd < 0 && errno == ENOENT) {
+            const Made made = makeJournal(fileName, making, fd, headerDue);
+            if (made == Made::Journal)
+                return fd;
+            if (made == Made::Failed)
+                return -1;
+            continue;  // another copy made it just now: append to theirs
+        }
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_nlink != 1 || st.st_size == 0)) {
+            // Two names: another copy linking the journal it made, or a
+            // link to a file elsewhere. Empty: another copy made it in
+            // place and is about to write its header. A moment tells.
+            const timespec pause {0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(fd);
+            return -1;
+        }
+        headerDue = st.st_size == 0;
+        return fd;
+    }
+    return -1;
+}
 
 QtJournal::QtJournal(std::string fileName) : fileName_(std::move(fileName))
 {
@@ -88,8 +199,18 @@ QtJournal::QtJournal(std::string fileName) : fileName_(std::move(fileName))
 
 QtJournal::~QtJournal()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    closeFile();
+}
+
+void QtJournal::closeFile()
+{
+    if (fd_ < 0)
+        return;
+    if (torn_)
+        (void)writeOnce(fd_, "\r\n");  // with room again, this copy's torn line is ended
+    ::close(fd_);
+    fd_ = -1;
+    torn_ = false;
 }
 
 std::string QtJournal::newGameId()
@@ -131,30 +252,28 @@ void QtJournal::append(const std::string& line)
 {
     // The name is looked at again at most once a second, so that an answer
     // costs one write: a journal removed or replaced meanwhile is made or
-    // opened anew, and one that another copy left ending inside a line is
-    // mended.
+    // opened anew, and one that can't be had costs no more than a look a
+    // second.
     const std::int64_t now = clock_.elapsed();
-    bool made = false;
-    if (fd_ >= 0 && now - checkedAt_ >= 1000) {
+    if (!looked_ || now - checkedAt_ >= 1000) {
+        looked_ = true;
         checkedAt_ = now;
-        if (!stillThere(fileName_, fd_)) {
-            ::close(fd_);
-            fd_ = -1;
-        } else {
-            torn_ = torn_ || endsTorn(fd_);
-        }
-    }
-    if (fd_ < 0) {
-        fd_ = openJournal(fileName_, made);
-        checkedAt_ = now;
-        torn_ = fd_ >= 0 && !made && endsTorn(fd_);
+        if (fd_ >= 0 && !stillThere(fileName_, fd_))
+            closeFile();
+        if (fd_ < 0)
+            fd_ = openJournalFile(fileName_, JournalMaking::Rename, headerDue_);
     }
     if (fd_ < 0)
         return;
-    // A line a full disk cut short is ended first, so that it takes no
-    // whole line with it.
-    const std::string text = (made ? journal::headerLine() : torn_ ? "\r\n" : "") + line;
-    torn_ = !writeAll(fd_, text);
+    // A line of this copy's that the disk took only part of is ended first,
+    // so that it takes no whole line with it; whether it was is told by the
+    // write, never by reading the file, which other copies append to.
+    const std::string text = (headerDue_ ? journal::headerLine() : torn_ ? "\r\n" : "") + line;
+    const ssize_t n = writeOnce(fd_, text);
+    if (n <= 0)
+        return;  // nothing went in: the journal is as it was
+    headerDue_ = false;
+    torn_ = n != static_cast<ssize_t>(text.size());
 }
 
 }  // namespace tivirim::qt

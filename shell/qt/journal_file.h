@@ -24,16 +24,38 @@ public:
     // appending, so that the lines of copies sharing the journal never mix
     // and a kill loses at most the line being written. The file stays open
     // while it is the one under its name; it is made, with its header, when
-    // it is not there. A link, a folder, a pipe or a file that can't be
-    // written there takes no line, and the game goes on.
+    // it is not there. A link of either kind, a folder, a pipe or a file
+    // that can't be written there takes no line, and the game goes on. A
+    // line of this copy's that the disk took only part of is ended before
+    // the next one.
     void append(const std::string& line) override;
 
 private:
+    // Closes the file open, ending this copy's torn line in it if it can.
+    void closeFile();
+
     std::string fileName_;
     int fd_ = -1;
-    std::int64_t checkedAt_ = 0;  // when the name was last looked at
-    bool torn_ = false;           // the journal ends inside a line
+    bool looked_ = false;         // the name has been looked at
+    std::int64_t checkedAt_ = 0;  // when it was last
+    bool headerDue_ = false;      // the journal open is empty
+    bool torn_ = false;           // this copy's last line went in only in part
     QElapsedTimer clock_;
 };
+
+// How a journal that is not there yet comes under its name with its header
+// already in it, in the order tried: a file of a name of its own, renamed
+// to the journal's unless one is there by then; where the file system
+// renames no such way, linked to the journal's name; where it links no
+// files either, made under the name itself, the header to be written with
+// the first line.
+enum class JournalMaking { Rename, Link, InPlace };
+
+// The journal under fileName opened for appending, made when it is not
+// there, from the given way of making on; -1 when it can't be opened or
+// made, or is no regular file with that one name (a link of either kind).
+// headerDue tells that the file is empty: the first line written brings
+// the header.
+int openJournalFile(const std::string& fileName, JournalMaking making, bool& headerDue);
 
 }  // namespace tivirim::qt

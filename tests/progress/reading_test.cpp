@@ -47,9 +47,17 @@ journal::Entry answerAt(const std::string& id, const std::string& time, const ch
     return e;
 }
 
+// The nth game's id, in the form of the game's own.
+std::string idOf(int n)
+{
+    char id[17];
+    std::snprintf(id, sizeof id, "00000000%08x", static_cast<unsigned>(n));
+    return id;
+}
+
 std::string goodLine(int i = 0)
 {
-    return journal::formatLine(answerAt("id" + std::to_string(i), "2026-12-24T10:00:00.000+03:00", "e4", true));
+    return journal::formatLine(answerAt(idOf(i), "2026-12-24T10:00:00.000+03:00", "e4", true));
 }
 
 std::string journalOf(const std::string& lines)
@@ -199,7 +207,7 @@ std::int64_t writeLongJournal(const std::string& path, std::int64_t bytes)
     std::string block;
     for (int game = 0; written < bytes; ++game) {
         block.clear();
-        const std::string id = "game" + std::to_string(game);
+        const std::string id = idOf(game);
         for (int a = 0; a < 40; ++a) {
             const auto e = answerAt(id, journal::formatTime(2026, 1 + game % 12, 1 + game % 28, 10, a, 0, 0, 180),
                                     "c5", a % 3 != 0);
@@ -233,12 +241,12 @@ const std::vector<Case>& cases()
              line.resize(line.size() - 2);
              const std::string lines = line + ",extra\r\n"                              // 17 columns
                  + line.substr(0, line.rfind(',')) + "\r\n"                               // 15
-                 + "id9,2026-12-24T10:00:00.000+03:00,chess,1,20,0,1,answer,e4,e4,e4,1,900,,,\r\n"
-                 + "id9,2026-12-24T10:00:00.000+03:00,click,1,20,2,1,answer,e4,e4,e4,1,900,,,\r\n"
-                 + "id9,2026-12-24T10:00:00.000+03:00,click,1,20,0,1,move,e4,e4,e4,1,900,,,\r\n"
-                 + "id9,2026-12-24T10:00:00.000+03:00,click,1,20,0,1,answer,e4,e4,e4,1,,,,\r\n"
-                 + "id9,2026-12-24T10:00:00.000+03:00,click,1,20,0,1,answer,e4,e4,e4,1,900,won,3,1\r\n"
-                 + "id9,24.12.2026 10:00,click,1,20,0,1,answer,e4,e4,e4,1,900,,,\r\n" + goodLine();
+                 + "00000000000000a9,2026-12-24T10:00:00.000+03:00,chess,1,20,0,1,answer,e4,e4,e4,1,900,,,\r\n"
+                 + "00000000000000a9,2026-12-24T10:00:00.000+03:00,click,1,20,2,1,answer,e4,e4,e4,1,900,,,\r\n"
+                 + "00000000000000a9,2026-12-24T10:00:00.000+03:00,click,1,20,0,1,move,e4,e4,e4,1,900,,,\r\n"
+                 + "00000000000000a9,2026-12-24T10:00:00.000+03:00,click,1,20,0,1,answer,e4,e4,e4,1,,,,\r\n"
+                 + "00000000000000a9,2026-12-24T10:00:00.000+03:00,click,1,20,0,1,answer,e4,e4,e4,1,900,won,3,1\r\n"
+                 + "00000000000000a9,24.12.2026 10:00,click,1,20,0,1,answer,e4,e4,e4,1,900,,,\r\n" + goodLine();
              return playerWith(dir, journalOf(lines));
          },
          false, false,
@@ -262,7 +270,7 @@ const std::vector<Case>& cases()
              for (const char* time : {"2026-12-24T10:00:00.000+03:00", "2099-12-31T23:59:59.999+14:00",
                                       "1971-01-01T00:00:00.000-12:00", "2026-02-29T10:00:00.000+03:00",
                                       "2026-12-23T10:00:00.000+03:00"})
-                 lines += journal::formatLine(answerAt("same-game", time, "b3", true));
+                 lines += journal::formatLine(answerAt(idOf(7), time, "b3", true));
              return playerWith(dir, journalOf(lines));
          },
          false, false,

@@ -142,8 +142,8 @@ std::vector<Game> fortnight()
         const int sessions = 2 + dice.below(3);
         for (int s = 0; s < sessions; ++s) {
             const bool turned = d >= 4 && s % 2 == 1;
-            char id[16];
-            std::snprintf(id, sizeof id, "m%07d", ++number);
+            char id[17];
+            std::snprintf(id, sizeof id, "d%015d", ++number);
             const int kind = s == sessions - 1 && d % 3 == 2 ? 2 : s == 0 && d % 2 == 1 ? 1 : 0;
             Game g(id, kind == 0 ? j::Game::Click : kind == 1 ? j::Game::Colour : j::Game::Tour, 1 + d / 4, turned,
                    day, 16 + s / 2, (s % 2) * 25);
@@ -249,30 +249,30 @@ int main(int argc, char* argv[])
     const auto tour = j::Game::Tour;
 
     std::vector<Game> anya;
-    anya.push_back(Game{"a0000001", click, 1, false, 14, 10, 0}
+    anya.push_back(Game{"a000000000000001", click, 1, false, 14, 10, 0}
                        .answer("d5", "d5", "d5", true, 1200)
                        .answer("a1", "a1", "a1", true, 900)
                        .answer("h8", "h8", "h8", true, 1500)
                        .answer("e4", "e5", "e5", false, 3000)
                        .end(E::Wrong, 3));
-    anya.push_back(Game{"a0000002", click, 1, false, 15, 10, 0}
+    anya.push_back(Game{"a000000000000002", click, 1, false, 15, 10, 0}
                        .answer("d5", "d5", "d5", true, 1000)
                        .answer("c3", "c3", "c3", true, 2000)
                        .answer("e4", "f4", "f4", false, 2500)
                        .end(E::Wrong, 2));
     // Turned: the child answers by the turned names; the square clicked is
     // named by its place.
-    anya.push_back(Game{"a0000003", click, 1, true, 16, 9, 30}
+    anya.push_back(Game{"a000000000000003", click, 1, true, 16, 9, 30}
                        .answer("a1", "a1", "h8", true, 1800)
                        .answer("h8", "g8", "b1", false, 4000)
                        .end(E::Wrong, 1));
-    anya.push_back(Game{"a0000004", colour, 1, false, 16, 9, 40}
+    anya.push_back(Game{"a000000000000004", colour, 1, false, 16, 9, 40}
                        .answer("a1", j::darkAnswer, "", true, 1100)
                        .answer("b1", j::lightAnswer, "", true, 1300)
                        .answer("c3", j::lightAnswer, "", false, 2100)
                        .end(E::Wrong, 2));
     {
-        Game g{"a0000005", tour, 1, false, 17, 11, 0};
+        Game g{"a000000000000005", tour, 1, false, 17, 11, 0};
         const char* path[] = {"a1", "b3", "c5", "d7", "f8", "h7", "g5", "h3", "g1", "e2"};
         for (int i = 1; i < 10; ++i)
             g.answer(path[i - 1], path[i], path[i], true, 1500 + 100 * i);
@@ -282,24 +282,24 @@ int main(int argc, char* argv[])
     write(root / "Аня", anya);
 
     std::vector<Game> boris;
-    boris.push_back(Game{"b0000001", click, 2, false, 15, 17, 0}.answer("b2", "c2", "c2", false, 2600).end(E::Wrong, 0));
-    boris.push_back(Game{"b0000002", click, 2, false, 16, 17, 0}
+    boris.push_back(Game{"b000000000000001", click, 2, false, 15, 17, 0}.answer("b2", "c2", "c2", false, 2600).end(E::Wrong, 0));
+    boris.push_back(Game{"b000000000000002", click, 2, false, 16, 17, 0}
                         .answer("a1", "a1", "a1", true, 800)
                         .answer("b2", "b2", "b2", true, 1500)
                         .answer("g7", "g6", "g6", false, 3100)
                         .end(E::Wrong, 2));
-    boris.push_back(Game{"b0000003", click, 2, false, 17, 17, 0}
+    boris.push_back(Game{"b000000000000003", click, 2, false, 17, 17, 0}
                         .answer("g7", "g7", "g7", true, 2000)
                         .answer("b2", "b3", "b3", false, 2200)
                         .end(E::Wrong, 1));
     write(root / "Борис", boris);
 
     std::vector<Game> vera;
-    vera.push_back(Game{"c0000001", colour, 1, false, 18, 12, 0}
+    vera.push_back(Game{"c000000000000001", colour, 1, false, 18, 12, 0}
                        .answer("h1", j::lightAnswer, "", true, 900)
                        .answer("a8", j::lightAnswer, "", true, 1000)
                        .end(E::Exit, 2));
-    write(root / "Вера", vera, "это не строка журнала\r\nc0000002,2026-12-18T12:05:00.000+03:00,colour,1,3");
+    write(root / "Вера", vera, "это не строка журнала\r\nc000000000000002,2026-12-18T12:05:00.000+03:00,colour,1,3");
     write(fixtures / "player" / "Маша", fortnight());
     return 0;
 }
