@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "shell/qt/journal_file.h"
+#include "tests/working_folder.h"
 
 namespace tivirim::qt {
 namespace {
@@ -716,6 +718,36 @@ TEST(JournalFileOnDisk, HeaderThatFindsNoRoomLeavesNoFile)
         EXPECT_EQ(at(r, "made"), "yes");
         EXPECT_EQ(at(r, "files"), "journal.csv: file, 1 links: \"" + header + "\"\n");
     }
+}
+
+// A file of its own that a copy killed while it made the journal left
+// beside it is removed by the next making once it is a minute old; a
+// newer one, which a copy may be making the journal with, and files of
+// other names stay.
+TEST(JournalFileOnDisk, LeftByAKilledMaking)
+{
+    testing::WorkingFolder folder;
+    const auto plant = [](const char* name, int ageSeconds) {
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::write(fd, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+        ::close(fd);
+        struct timeval times[2] {};
+        ::gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        ASSERT_EQ(::utimes(name, times), 0);
+    };
+    plant("journal.csv.0123456789ab", 120);
+    plant("journal.csv.ba9876543210", 0);
+    plant("journal.csv.backup", 120);
+    plant("journal.csv.0123456789AB", 120);
+    bool headerDue = true;
+    const int fd = openJournalFile("journal.csv", JournalMaking::Rename, headerDue);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_FALSE(headerDue);
+    EXPECT_EQ(names("."), "journal.csv journal.csv.0123456789AB journal.csv.ba9876543210 journal.csv.backup");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -87,8 +89,40 @@ enum class Made {
 // The header written to a file of a name of its own, which then takes the
 // journal's name, by renaming or by linking. The file of its own is gone
 // on every path but the one that gives it the journal's name.
+// A file of a name of its own that a copy killed while it made the journal
+// left beside it: the journal's name, a dot and 12 hexadecimal digits.
+bool leftByAMaking(std::string_view entry, std::string_view journal)
+{
+    if (entry.size() != journal.size() + 13 || !entry.starts_with(journal) || entry[journal.size()] != '.')
+        return false;
+    return entry.find_first_not_of("0123456789abcdef", journal.size() + 1) == std::string_view::npos;
+}
+
+// Those files, once they are a minute old: a making takes a moment.
+void removeLeftByMakings(const std::string& fileName)
+{
+    const std::size_t slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+    const std::string journal = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!leftByAMaking(entry->d_name, journal))
+            continue;
+        const std::string path = slash == std::string::npos ? entry->d_name : folder + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 60)
+            (void)::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 Made makeBeside(const std::string& fileName, JournalMaking making, int& fd)
 {
+    removeLeftByMakings(fileName);
     std::string own;
     fd = -1;
     for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
