@@ -338,9 +338,31 @@ struct LockFile {
     std::string name;
 };
 
+// A lock file that this login may not write, left by a copy of an earlier
+// version of the game (which made it with the rights of its own login's
+// mask, and removed it when done), removed when no copy holds it, as that
+// version itself did, so that it can be made anew for every login.
+bool removedAsLeftOver(const std::string& lockName)
+{
+    Descriptor file(::open(lockName.c_str(), O_RDONLY | safeFlags));
+    struct stat open {}, named {};
+    if (!file.valid() || ::fstat(file.get(), &open) != 0 || !soleRegular(open) || ageMs(open) <= 5000)
+        return false;
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || ::fcntl(file.get(), F_OFD_GETLK, &range) != 0
+        || range.l_type != F_UNLCK)
+        return false;
+    return ::lstat(lockName.c_str(), &named) == 0 && named.st_ino == open.st_ino && named.st_dev == open.st_dev
+        && ::unlink(lockName.c_str()) == 0;
+}
+
 LockFile openLockFile(const std::string& lockName, const std::string& lockedFile)
 {
     LockFile lock{Descriptor(::open(lockName.c_str(), O_RDWR | O_CREAT | safeFlags, 0666)), lockName};
+    if (!lock.file.valid() && errno == EACCES && removedAsLeftOver(lockName))
+        lock = {Descriptor(::open(lockName.c_str(), O_RDWR | O_CREAT | safeFlags, 0666)), lockName};
     if (!lock.file.valid()) {
         const int error = errno;
         if ((error != EACCES && error != EPERM && error != EROFS) || lookAt(lockName) != Found::Nothing)

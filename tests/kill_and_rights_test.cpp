@@ -32,6 +32,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -812,6 +813,56 @@ void enterSmallDisk(Report& r)
     // the real disk is removed at once.
     (void)umount2(folder, MNT_DETACH);
     (void)rmdir(folder);
+}
+
+// A lock file that this login may not write, left by a copy of the earlier
+// version of the game (which made it with its own login's rights, not
+// every login's), is made anew when no copy holds it and it is more than
+// 5 s old, as that version itself would; a newer one may be in use, and the
+// record is told as not saved. The lock made anew is one every login may
+// write.
+TEST(RecordFileRights, LockFileOfAnotherLogin)
+{
+    const bool root = geteuid() == 0;
+    for (const int ageSeconds : {10, 0}) {
+        SCOPED_TRACE(std::to_string(ageSeconds) + " s old");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray folder = dir.path().toLocal8Bit();
+        const QString lock = dir.filePath("record.dat.lock");
+        put(dir.filePath("record.dat"), "1190\r\n");
+        put(dir.filePath("name.dat"), "\"\xC8\xE3\xF0\xEE\xEA\"\r\n");  // "Игрок"
+        put(lock, "4242\ntivirim\nanother-pc\n");
+        for (const char* f : {"record.dat", "name.dat"})
+            ASSERT_EQ(chmod(dir.filePath(f).toLocal8Bit().constData(), 0666), 0);
+        // As root the lock is root's, which the player may not write; as a
+        // user, the player's own, which they may not write either.
+        ASSERT_EQ(chmod(lock.toLocal8Bit().constData(), root ? 0644 : 0444), 0);
+        struct timeval times[2] {};
+        gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        ASSERT_EQ(utimes(lock.toLocal8Bit().constData(), times), 0);
+        if (root) {
+            ASSERT_EQ(chown(folder.constData(), nobody, nobody), 0);
+        }
+        const Report r = runAsPlayer(dir.path(), [](Report& out) {
+            Start start;
+            start.tk.answers.push_back("Маша");
+            start.tk.text("txtResult").text_ = " 1500";
+            start.form.NewRecord();
+            out["message"] = start.tk.messages.empty() ? "" : start.tk.messages.back().text;
+            struct stat st {};
+            out["lock.mode"] = lstat("record.dat.lock", &st) == 0 ? std::to_string(st.st_mode & 0777) : "gone";
+        });
+        SCOPED_TRACE("the player saw:" + shown(r));
+        ASSERT_EQ(r.count("error"), 0u) << at(r, "error");
+        ASSERT_EQ(at(r, "status"), "0");
+        const bool taken = ageSeconds > 5;
+        EXPECT_EQ(at(r, "message"), taken ? "" : "Рекорд не удалось сохранить: файл рекорда недоступен для записи.");
+        EXPECT_EQ(at(r, "lock.mode"), std::to_string(taken ? 0666 : root ? 0644 : 0444));
+        EXPECT_EQ(bytesOf(dir.filePath("record.dat")), taken ? QByteArray("1500\r\n") : QByteArray("1190\r\n"));
+    }
 }
 
 // Fills the working folder's disk, then frees the given number of pages.
