@@ -361,10 +361,12 @@ bool removedAsLeftOver(const std::string& lockName)
 LockFile openLockFile(const std::string& lockName, const std::string& lockedFile)
 {
     LockFile lock{Descriptor(::open(lockName.c_str(), O_RDWR | O_CREAT | safeFlags, 0666)), lockName};
-    if (!lock.file.valid() && errno == EACCES && removedAsLeftOver(lockName))
+    int error = lock.file.valid() ? 0 : errno;
+    if (error == EACCES && lookAt(lockName) == Found::File && removedAsLeftOver(lockName)) {
         lock = {Descriptor(::open(lockName.c_str(), O_RDWR | O_CREAT | safeFlags, 0666)), lockName};
+        error = lock.file.valid() ? 0 : errno;
+    }
     if (!lock.file.valid()) {
-        const int error = errno;
         if ((error != EACCES && error != EPERM && error != EROFS) || lookAt(lockName) != Found::Nothing)
             return {};
         lock = {Descriptor(::open(lockedFile.c_str(), O_RDWR | safeFlags)), lockedFile};
