@@ -544,5 +544,89 @@ TEST(RecordRead, WhatAnEditorPutsBeforeTheItem)
     }
 }
 
+// Texts are written in Windows-1251, one "?" for each character outside
+// the code page, and read back the same.
+TEST(RecordFileText, Windows1251)
+{
+    WorkingFolder folder;
+    const struct {
+        const char* what;
+        std::string text, bytes, readBack;
+    } cases[] = {
+        {"quoted name line", "\"НЕИЗВЕСТНЫЙ\"\r\n", "\"\xCD\xC5\xC8\xC7\xC2\xC5\xD1\xD2\xCD\xDB\xC9\"\r\n",
+         "\"НЕИЗВЕСТНЫЙ\"\r\n"},
+        {"name", "Игрок", "\xC8\xE3\xF0\xEE\xEA", "Игрок"},
+        {"score line", " 120\r\n", " 120\r\n", " 120\r\n"},
+        {"Yo and number sign", "Ёё№", "\xA8\xB8\xB9", "Ёё№"},
+        {"emoji is one character", "a\U0001F600b", "a?b", "a?b"},
+        {"letters after an emoji", "\U0001F600 \u0401\u0436", "? \xA8\xE6", "? Ёж"},
+        {"Chinese letter", "中", "?", "?"},
+        {"several outside", "Я中\U0001F34Cz", "\xDF??z", "Я??z"},
+        {"empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordFiles files;
+        EXPECT_EQ(files.replaceTexts({{"name.dat", c.text}}), SaveResult::Saved);
+        EXPECT_EQ(bytes("name.dat"), c.bytes);
+        EXPECT_EQ(files.readText("name.dat"), std::optional<std::string>(c.readBack));
+        EXPECT_EQ(entries(), "name.dat");
+    }
+}
+
+// Replacing a file leaves the new text only, nothing of a longer old one;
+// where the file cannot be written, replacing fails, what was there stays
+// as it was, and nothing is left beside it.
+TEST(RecordFileText, ReplacedWholeOrNotAtAll)
+{
+    WorkingFolder folder;
+    put("record.dat", " 1234567890\r\n");
+    RecordFiles files;
+    EXPECT_EQ(files.replaceTexts({{"record.dat", " 5\r\n"}}), SaveResult::Saved);
+    EXPECT_EQ(bytes("record.dat"), " 5\r\n");
+    EXPECT_EQ(entries(), "record.dat");
+
+    put("plain.txt", "old\r\n");
+    ASSERT_EQ(::mkdir("folder", 0755), 0);
+    put("folder/inside.dat", "kept\r\n");
+    ASSERT_EQ(::symlink("/dev/null", "device.dat"), 0);
+    for (const char* name : {"plain.txt/record.dat", "missing/record.dat", "folder", "device.dat", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files.replaceTexts({{name, "\"Игрок\"\r\n"}}), SaveResult::Refused);
+        EXPECT_EQ(bytes("plain.txt"), "old\r\n");
+        EXPECT_EQ(bytes("folder/inside.dat"), "kept\r\n");
+        EXPECT_EQ(entries(), "device.dat folder plain.txt record.dat");
+    }
+}
+
+// Anything but a readable regular file gives nothing, at once: a pipe or a
+// device is not waited on. Only the first megabyte of a file is read,
+// however long the file is, so a good first item is never lost to what
+// follows it.
+TEST(RecordFileText, ReadOnlyFromARegularFileAndBounded)
+{
+    WorkingFolder folder;
+    ASSERT_EQ(::mkdir("folder", 0755), 0);
+    ASSERT_EQ(::mkfifo("pipe.dat", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.dat"), 0);
+    const int status = inChild([] {
+        RecordFiles files;
+        for (const char* name : {"record.dat", "folder", "", "pipe.dat", "/dev/zero", "zero.dat"})
+            EXPECT_FALSE(files.readText(name).has_value()) << name;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    constexpr std::size_t limit = RecordFiles::maxBytes;
+    static_assert(limit == 1024 * 1024);
+    put("full.dat", std::string(limit, 'A'));
+    put("long.dat", std::string(limit + 1, 'A'));
+    RecordFiles files;
+    for (const char* name : {"full.dat", "long.dat"}) {
+        const auto text = files.readText(name);
+        ASSERT_TRUE(text.has_value()) << name;
+        EXPECT_EQ(text->size(), limit) << name;
+    }
+}
+
 }  // namespace
 }  // namespace tivirim::testing

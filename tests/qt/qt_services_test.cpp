@@ -1,5 +1,5 @@
-// The services of the Qt window: dialogs, pictures, clock, the end of the
-// program and the record files, run on the offscreen platform.
+// The services of the Qt window: dialogs, pictures, clock and the end of
+// the program, run on the offscreen platform.
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +24,6 @@
 
 #include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_services.h"
-#include "record/record_files.h"
 #include "shell/qt/qt_toolkit.h"
 #include "tests/qt/qt_test_support.h"
 
@@ -363,118 +362,6 @@ private slots:
         QVERIFY(twoDigits.match(minutes).hasMatch());
         QVERIFY(twoDigits.match(seconds).hasMatch());
         QVERIFY(minutes.toInt() == before || minutes.toInt() == after);
-    }
-
-    // Texts are written in Windows-1251, one "?" for each character outside
-    // the code page, and read back the same.
-    void textFilesUseWindows1251_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("readBack");
-        QTest::newRow("quoted name line")
-            << "\"НЕИЗВЕСТНЫЙ\"\r\n"
-            << QByteArray::fromHex("22CDC5C8C7C2C5D1D2CDDBC9220D0A") << "\"НЕИЗВЕСТНЫЙ\"\r\n";
-        QTest::newRow("name") << "Игрок" << QByteArray::fromHex("C8E3F0EEEA") << "Игрок";
-        QTest::newRow("score line") << " 120\r\n" << QByteArray(" 120\r\n") << " 120\r\n";
-        QTest::newRow("Yo and number sign") << "Ёё№" << QByteArray::fromHex("A8B8B9") << "Ёё№";
-        QTest::newRow("emoji is one character") << "a\U0001F600b" << QByteArray("a?b") << "a?b";
-        QTest::newRow("letters after an emoji") << "\U0001F600 \u0401\u0436" << QByteArray("? \xA8\xE6") << "? Ёж";
-        QTest::newRow("Chinese letter") << "中" << QByteArray("?") << "?";
-        QTest::newRow("several outside") << "Я中\U0001F34Cz" << QByteArray::fromHex("DF3F3F7A")
-                                         << "Я??z";
-        QTest::newRow("empty") << "" << QByteArray() << "";
-    }
-    void textFilesUseWindows1251()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, readBack);
-        workInFolder();
-        tivirim::RecordFiles files;
-        QCOMPARE(files.replaceTexts({{"name.dat", text.toStdString()}}), tivirim::SaveResult::Saved);
-        QCOMPARE(bytesOf("name.dat"), bytes);
-        QCOMPARE(files.readText("name.dat"), std::optional<std::string>(readBack.toStdString()));
-    }
-
-    // Replacing a file leaves the new text only, nothing of a longer old one
-    // and no stray file beside it.
-    void replaceLeavesOnlyTheNewText()
-    {
-        workInFolder();
-        writeBytes("record.dat", " 1234567890\r\n");
-        tivirim::RecordFiles files;
-        QCOMPARE(files.replaceTexts({{"record.dat", " 5\r\n"}}), tivirim::SaveResult::Saved);
-        QCOMPARE(bytesOf("record.dat"), QByteArray(" 5\r\n"));
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"record.dat"});
-    }
-
-    // When the file cannot be written, replacing fails and what was there
-    // stays as it was.
-    void replaceFailsAndKeepsWhatWasThere_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("parent is a file") << "plain.txt/record.dat";
-        QTest::newRow("parent is missing") << "missing/record.dat";
-        QTest::newRow("name is a folder") << "folder";
-        QTest::newRow("name links to a device") << "device.dat";
-        QTest::newRow("empty name") << "";
-    }
-    void replaceFailsAndKeepsWhatWasThere()
-    {
-        QFETCH(QString, name);
-        workInFolder();
-        writeBytes("plain.txt", "old\r\n");
-        QVERIFY(QDir().mkdir("folder"));
-        writeBytes("folder/inside.dat", "kept\r\n");
-        QVERIFY(QFile::link("/dev/null", "device.dat"));
-        tivirim::RecordFiles files;
-        QCOMPARE(files.replaceTexts({{name.toStdString(), "\"Игрок\"\r\n"}}), tivirim::SaveResult::Refused);
-        QCOMPARE(bytesOf("plain.txt"), QByteArray("old\r\n"));
-        QCOMPARE(bytesOf("folder/inside.dat"), QByteArray("kept\r\n"));
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
-                 (QStringList{"device.dat", "folder", "plain.txt"}));
-        QVERIFY(QFileInfo("/dev/null").isFile() == false && QFileInfo::exists("/dev/null"));
-    }
-
-    // Anything but a readable regular file gives nothing, at once: a pipe
-    // or a device is not waited on.
-    void readGivesNothingForNoFile_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << "record.dat";
-        QTest::newRow("folder") << "folder";
-        QTest::newRow("empty name") << "";
-        QTest::newRow("pipe without writer") << "pipe.dat";
-        QTest::newRow("endless device") << "/dev/zero";
-        QTest::newRow("link to an endless device") << "zero.dat";
-    }
-    void readGivesNothingForNoFile()
-    {
-        QFETCH(QString, name);
-        workInFolder();
-        QVERIFY(QDir().mkdir("folder"));
-        QCOMPARE(::mkfifo("pipe.dat", 0644), 0);
-        QVERIFY(QFile::link("/dev/zero", "zero.dat"));
-        tivirim::RecordFiles files;
-        QVERIFY(!files.readText(name.toStdString()).has_value());
-    }
-
-    // Only the first megabyte of a file is read, however long the file is:
-    // a good first item is never lost to what follows it.
-    void readingIsBounded()
-    {
-        workInFolder();
-        constexpr std::size_t limit = tivirim::RecordFiles::maxBytes;
-        QCOMPARE(limit, std::size_t(1024 * 1024));
-        writeBytes("full.dat", QByteArray(int(limit), 'A'));
-        writeBytes("long.dat", QByteArray(int(limit) + 1, 'A'));
-        tivirim::RecordFiles files;
-        for (const char* name : {"full.dat", "long.dat"}) {
-            const auto text = files.readText(name);
-            QVERIFY(text.has_value());
-            QCOMPARE(text->size(), limit);
-        }
     }
 };
 
