@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,9 +19,8 @@ namespace {
 
 // Every image of the file into the icon, at the given pixel ratio; the
 // largest of them, null when there is none.
-QImage readInto(QIcon& icon, const QString& path, qreal ratio)
+QImage readInto(QIcon& icon, QImageReader& reader, qreal ratio)
 {
-    QImageReader reader(path);
     QImage largest;
     // An icon file holds several sizes; a plain picture holds one.
     const int count = std::clamp(reader.imageCount(), 1, 16);
@@ -61,18 +61,32 @@ QString QtPicture::sharperPath(const QString& path)
 std::shared_ptr<const QtPicture> QtPicture::read(const QString& path)
 {
     QIcon icon;
-    QImage shown = readInto(icon, path, 1);
+    QImageReader reader(path);
+    QImage shown = readInto(icon, reader, 1);
     if (shown.isNull())
         return nullptr;
     if (path.startsWith(QLatin1String(":/")) && screenRatio() > 1) {
         const QString sharper = sharperPath(path);
         if (QFileInfo::exists(sharper)) {
-            QImage image = readInto(icon, sharper, 2);
+            QImageReader sharperReader(sharper);
+            QImage image = readInto(icon, sharperReader, 2);
             if (!image.isNull())
                 shown = image;
         }
     }
     return std::make_shared<QtPicture>(icon, QPixmap::fromImage(shown));
+}
+
+std::shared_ptr<const QtPicture> QtPicture::fromBytes(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return nullptr;
+    QIcon icon;
+    QImageReader reader(&buffer);
+    const QImage shown = readInto(icon, reader, 1);
+    return shown.isNull() ? nullptr : std::make_shared<QtPicture>(icon, QPixmap::fromImage(shown));
 }
 
 }  // namespace tivirim::qt

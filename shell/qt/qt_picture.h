@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     // shows from that one. The icon picks its size from the screen's pixel
     // ratio as it is painted.
     static std::shared_ptr<const QtPicture> read(const QString& path);
+    // Every image of a picture file's bytes; null when they hold none.
+    static std::shared_ptr<const QtPicture> fromBytes(const QByteArray& bytes);
 
     // The name of a picture's image at twice the size: "@2x" before the
     // suffix, if any.

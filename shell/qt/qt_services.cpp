@@ -2,9 +2,12 @@
 
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -98,14 +101,25 @@ PicturePtr QtPictureLoader::loadPicture(const std::string& fileName)
 {
     if (fileName.empty())
         return nullptr;
+    // Opened without waiting for a pipe's other end, and read only as a
+    // regular file. A link to a picture is read: it is only read, and a
+    // player's folder may hold the knight's picture as a link.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    QFile file;
     struct stat status {};
-    if (::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
     const FileStamp stamp{fileName, static_cast<unsigned long long>(status.st_dev),
                           static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
                           static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
     if (!lastPicture_ || stamp != lastStamp_) {
-        lastPicture_ = QtPicture::read(QString::fromStdString(fileName));
+        lastPicture_ = QtPicture::fromBytes(file.read(maxPictureBytes));
         lastStamp_ = stamp;
     }
     return lastPicture_;

@@ -30,6 +30,9 @@ private:
 class QtPictureLoader : public PictureLoader {
 public:
     PicturePtr loadPicture(const std::string& fileName) override;
+    // No picture of the knight is anywhere near this large: only this much
+    // of a file is read.
+    static constexpr long long maxPictureBytes = 16 * 1024 * 1024;
 
 private:
     struct FileStamp {

@@ -297,6 +297,8 @@ private slots:
         QTest::newRow("text named .ico") << "Text.ico" << false;
         QTest::newRow("text file") << "notes.txt" << false;
         QTest::newRow("folder") << "pictures" << false;
+        QTest::newRow("a pipe, never waited on") << "Pipe.ico" << false;
+        QTest::newRow("a link to the knight") << "Link.ico" << true;
     }
     void pictureLoaderGivesNoneForNonPictures()
     {
@@ -307,6 +309,8 @@ private slots:
         writeBytes("Text.ico", "not a picture\r\n");
         writeBytes("notes.txt", "0\r\n");
         QVERIFY(QDir().mkdir("pictures"));
+        QCOMPARE(::mkfifo("Pipe.ico", 0644), 0);
+        QVERIFY(QFile::link("Night.ico", "Link.ico"));
 
         tivirim::qt::QtPictureLoader loader;
         const tivirim::PicturePtr picture = loader.loadPicture(name.toStdString());
