@@ -455,10 +455,13 @@ SaveResult RecordFiles::replaceTexts(const std::vector<FileText>& files)
     // or by the next copy that takes the lock.
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
-        const int error = p.written ? renameOver(p.fileName) : rewriteInPlace(p);
-        if (error && i == 0)
+        const bool renamed = p.written;
+        const int error = renamed ? renameOver(p.fileName) : rewriteInPlace(p);
+        // A file rewritten in place that could not be written is told as
+        // not saved: it may be cut.
+        if (error && (i == 0 || !renamed))
             return fail(error);
-        if (error && p.written)
+        if (error)
             (void)renameOver(p.fileName);
         p.written = false;
     }
