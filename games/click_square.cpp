@@ -61,11 +61,16 @@ void Form1::NextQuizTarget(float dogStep)
 }
 
 // A quiz game lost: the race stops, and a player who cannot see "--" hears
-// how the game ended.
+// how the game ended. A press with no game in play ends nothing, and is
+// told so.
 void Form1::LoseQuiz(const std::string& how)
 {
+    const bool inPlay = GameInPlay();
     GameOver();
-    Announce(how + ", игра окончена");
+    if (inPlay)
+        Announce(how + ", игра окончена");
+    else
+        SayNoGame();
 }
 
 // The won quiz game shows its path, then ends as every won game does.

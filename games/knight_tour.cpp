@@ -45,7 +45,14 @@ void Form1::Eiler2()
     s_.curRow = start->row;
     PutKnight(*start);
     JournalStart(journal::Game::Tour);
-    Announce("конь на " + spokenSquareName(start->normalName));
+    Announce("конь на " + SpokenKnightSquare());
+}
+
+// The knight's square as the board shows it, turned with the board, as
+// the square itself is said.
+std::string Form1::SpokenKnightSquare() const
+{
+    return spokenSquareName(answeredName(squareAt(s_.curCol, s_.curRow), chkRotate.value()));
 }
 
 void Form1::KnightMove()
@@ -56,8 +63,14 @@ void Form1::KnightMove()
     const bool legal = knightStep && s_.tourBoard(s_.newCol, s_.newRow) == 0;
     const std::string& clicked = squareAt(s_.newCol, s_.newRow).normalName;
     JournalAnswer(squareAt(s_.curCol, s_.curRow).normalName, clicked, clicked, legal);
-    if (!legal)
+    if (!legal) {
+        // After a won tour no square is left to reach.
+        if (!GameInPlay())
+            SayNoGame();
+        else
+            services_.announcer.announce(knightStep ? "здесь конь уже был" : "так конь не ходит");
         return;
+    }
     s_.answerFrom = services_.journal.milliseconds();
     PoleClear();
     Night();
@@ -74,9 +87,12 @@ void Form1::KnightMove()
     else
         txtKod.setText(path);
     // Only the move that reaches the last square wins, never a typed text.
-    if (s_.stepCount == tourSquares)
+    const bool won = s_.stepCount == tourSquares;
+    if (won)
         Win();
     imgdog.setLeft(imgdog.left() - 61);
+    // Said last, after the win's messages are closed.
+    Announce("конь на " + SpokenKnightSquare() + (won ? ". Задача решена" : ""));
 }
 
 void Form1::txtKod_Change()

@@ -84,10 +84,41 @@ void Form1::Form_KeyDown(int keyCode)
 {
     if (keyCode != vbKeyF2)
         return;
-    services_.announcer.announce("Очки " + said(txtResult.text()) + ", путь " + said(txtKod.text())
-                                 + ", время " + said(txtTimer.text()) + ". Король игры "
-                                 + (s_.recordName.empty() ? "без имени" : s_.recordName) + ", "
-                                 + said(s_.recordScore) + " очков");
+    // The task ends with a full stop before the rest, unless it ends with
+    // its own question mark.
+    const std::string task = TaskText();
+    services_.announcer.announce(task + (task.back() == '?' ? " " : ". ") + "Очки " + said(txtResult.text())
+                                 + ", путь " + said(txtKod.text()) + ", время " + said(txtTimer.text())
+                                 + ". Король игры " + (s_.recordName.empty() ? "без имени" : s_.recordName)
+                                 + ", " + said(s_.recordScore) + " очков");
+}
+
+namespace {
+const std::string noGame = "Игра не идёт";
+}  // namespace
+
+// A game is in play from its start until it is lost or won: a quiz has its
+// square to name, the tour its knight's square. Start-up, a loss and a win
+// leave none; a quiz a scroll bar stopped goes on with its square.
+bool Form1::GameInPlay() const
+{
+    return !s_.targetSquare.empty();
+}
+
+std::string Form1::TaskText() const
+{
+    if (!GameInPlay())
+        return noGame;
+    if (s_.tourMode == 1)
+        return "Конь на " + SpokenKnightSquare() + ", ход " + plainNumber(s_.stepCount);
+    const std::string square = spokenSquareName(s_.targetSquare);
+    return s_.journalGame == journal::Game::Colour ? square + ": белое или чёрное?" : "Найди " + square;
+}
+
+// A square or an answer button pressed with no game in play.
+void Form1::SayNoGame()
+{
+    services_.announcer.announce(noGame + ". Начни новую игру");
 }
 
 // News of the game, numbered by the move it comes at (the draws so far, or

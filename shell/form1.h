@@ -28,9 +28,13 @@ public:
 
     // Window and exit.
     void Form_Load();
-    // F2 says the score, the path, the time and the record to a player
-    // who uses a screen reader.
+    // F2 says what the player must do now, then the score, the path, the
+    // time and the record, to a player who uses a screen reader.
     void Form_KeyDown(int keyCode);
+    // What the player must do now, as F2 begins: the square to find, the
+    // square whose colour is asked, the knight's square with the number of
+    // squares it has reached, or that no game is in play.
+    std::string TaskText() const;
     // The player closes the window.
     void Form_Unload();
     void cmdExit_Click();
@@ -108,6 +112,9 @@ private:
     void SpeakSquare(const Square& square);
     void SpeakBoard();
     void Announce(const std::string& news);
+    bool GameInPlay() const;
+    void SayNoGame();
+    std::string SpokenKnightSquare() const;
     void LoseQuiz(const std::string& how);
     void WatchShark();
     void JournalStart(journal::Game game);

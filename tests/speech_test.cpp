@@ -2,11 +2,13 @@
 // said as the board shows it, and the news of play said as it happens.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "grid/spoken_squares.h"
 #include "tests/game_fixture.h"
+#include "tests/knight_path.h"
 
 namespace tivirim::testing {
 namespace {
@@ -100,14 +102,13 @@ TEST_F(SpeechTest, DrawsAndEndsOfGames)
 
     tk.click("cmdEiler");
     EXPECT_EQ(news(), (Said{"Ход 1: конь на аш 8"}));
-    tk.clickSquare("g6");
-    EXPECT_EQ(news(), Said{});
 }
 
 // The shark coming close is said once in a game, when its gap to the dog
 // first falls below 1000 twips, and again only after the dog has run it
 // out past 1500; its catch ends a quiz game aloud. In the tour the catch
-// shows its message and the tour starts again, said as a start.
+// shows its message and the tour starts again, its new square said after
+// the message is closed.
 TEST_F(SpeechTest, TheSharksApproachAndCatch)
 {
     tk.setClock(0, 0);
@@ -144,18 +145,23 @@ TEST_F(SpeechTest, TheSharksApproachAndCatch)
 
     tk.click("cmdEiler");
     news();
+    tk.setClock(0, 1);  // the new tour starts on b2
+    std::size_t heardWhileOpen = 0;
+    tk.whileDialogOpen = [&] { heardWhileOpen = tk.announcements.size(); };
     while (tk.messages.empty() && tk.tick("tmrMyTimer2") == 1) {
     }
     ASSERT_EQ(tk.messages.size(), 1u);
-    EXPECT_EQ(news(), (Said{"Ход 1: акула близко", "Ход 1: конь на аш 8"}));
+    EXPECT_EQ(news(), (Said{"Ход 1: акула близко", "Ход 1: конь на бэ 2"}));
+    // The new square is said once the message is closed, the last news.
+    EXPECT_EQ(heardWhileOpen + 1, tk.announcements.size());
 }
 
-// F2 says the score, the path, the time and the record holder with the
-// record, whatever the game, and again at each press.
+// F2 says the task, then the score, the path, the time and the record
+// holder with the record, whatever the game, and again at each press.
 TEST_F(SpeechTest, F2SaysTheGameAndTheRecord)
 {
     tk.pressFunctionKey(113);
-    EXPECT_EQ(news(), (Said{"Очки нет, путь нет, время нет. Король игры НЕИЗВЕСТНЫЙ, 0 очков"}));
+    EXPECT_EQ(news(), (Said{"Игра не идёт. Очки нет, путь нет, время нет. Король игры НЕИЗВЕСТНЫЙ, 0 очков"}));
     tk.setClock(0, 0);
     tk.click("cmdStart");
     for (int k = 0; k < 3; ++k)
@@ -164,12 +170,139 @@ TEST_F(SpeechTest, F2SaysTheGameAndTheRecord)
     news();
     tk.pressFunctionKey(113);
     tk.pressFunctionKey(113);
-    const std::string status = "Очки 30, путь 3, время 7. Король игры НЕИЗВЕСТНЫЙ, 0 очков";
+    const std::string status = "Найди аш 8. Очки 30, путь 3, время 7. Король игры НЕИЗВЕСТНЫЙ, 0 очков";
     EXPECT_EQ(news(), (Said{status, status}));
     // Other function keys say nothing.
     tk.pressFunctionKey(112);
     tk.pressFunctionKey(114);
     EXPECT_EQ(news(), Said{});
+}
+
+// F2 begins with what the player must do now, the task TaskText gives
+// alone, parted from the rest by a full stop (a question keeps its own
+// mark): the square to find, the square whose colour is asked, the
+// knight's square as the board shows it with the squares it has reached,
+// or that no game is in play. A quiz a scroll bar stopped goes on.
+TEST_F(SpeechTest, F2BeginsWithTheTask)
+{
+    const struct {
+        const char* what;
+        std::function<void()> play;
+        const char* task;
+    } steps[] = {
+        {"start-up", [] {}, "Игра не идёт"},
+        {"click quiz", [&] { tk.setClock(0, 1); tk.click("cmdStart"); }, "Найди бэ 2"},
+        {"stopped by the level", [&] { tk.scrollTo("hsbLavel", 9); }, "Найди бэ 2"},
+        {"lost", [&] { tk.clickSquare("a1"); }, "Игра не идёт"},
+        {"white-black", [&] { tk.setClock(0, 0); tk.click("cmdBlackWhite"); }, "аш 8: белое или чёрное?"},
+        {"lost", [&] { tk.click("cmdWhite"); }, "Игра не идёт"},
+        {"tour", [&] { tk.click("cmdEiler"); }, "Конь на аш 8, ход 1"},
+        {"a move", [&] { tk.clickSquare("g6"); }, "Конь на жэ 6, ход 2"},
+        {"turned", [&] { tk.toggleCheck("chkRotate"); }, "Конь на бэ 3, ход 2"},
+    };
+    for (const auto& step : steps) {
+        step.play();
+        EXPECT_EQ(form.TaskText(), step.task) << step.what;
+        news();
+        tk.pressFunctionKey(113);
+        const std::string task = step.task;
+        const std::string begins = task + (task.back() == '?' ? " " : ". ") + "Очки ";
+        const Said f2 = news();
+        ASSERT_EQ(f2.size(), 1u) << step.what;
+        EXPECT_EQ(f2[0].substr(0, begins.size()), begins) << step.what;
+    }
+}
+
+// Every move of the tour is said at once: a move with the number of
+// squares reached and the knight's square as the board shows it; a refused
+// click with its reason, no knight's step (its own square, or a square
+// left before but out of a knight's reach) or a square the knight has left.
+TEST_F(SpeechTest, EveryMoveOfTheTour)
+{
+    tk.setClock(0, 0);
+    tk.click("cmdEiler");
+    news();
+    const struct {
+        const char* square;
+        const char* said;
+    } clicks[] = {
+        {"g6", "Ход 2: конь на жэ 6"}, {"g6", "так конь не ходит"},  {"h8", "здесь конь уже был"},
+        {"g5", "так конь не ходит"},   {"a1", "так конь не ходит"},  {"e5", "Ход 3: конь на е 5"},
+        {"h8", "так конь не ходит"},   {"g6", "здесь конь уже был"}, {"g4", "Ход 4: конь на жэ 4"},
+    };
+    for (const auto& c : clicks) {
+        tk.clickSquare(c.square);
+        EXPECT_EQ(news(), Said{c.said}) << c.square;
+    }
+    // With the board turned e3 is shown where d6 stands.
+    tk.toggleCheck("chkRotate");
+    news();
+    tk.clickSquare("e3");
+    EXPECT_EQ(news(), Said{"Ход 5: конь на дэ 6"});
+}
+
+// The won tour is said last, once its messages are closed: the last move
+// and that the task is solved. Then no game is in play.
+TEST_F(SpeechTest, TheWonTourIsSaidLast)
+{
+    tk.setClock(0, 0);
+    tk.click("cmdEiler");
+    const std::vector<std::string> path = knightsTourFrom("h8");
+    ASSERT_EQ(path.size(), 64u);
+    for (std::size_t i = 1; i < 63; ++i)
+        tk.clickSquare(path[i]);
+    news();
+    tk.answers.push_back("Конь");
+    std::size_t heardWhileOpen = 0;
+    tk.whileDialogOpen = [&] { heardWhileOpen = tk.announcements.size(); };
+    tk.clickSquare(path[63]);
+    ASSERT_EQ(tk.messages.size(), 1u);
+    ASSERT_EQ(tk.questions.size(), 1u);
+    EXPECT_EQ(news(), Said{"Ход 64: конь на " + spokenSquareName(path[63]) + ". Задача решена"});
+    EXPECT_EQ(heardWhileOpen + 1, tk.announcements.size());
+    EXPECT_EQ(form.TaskText(), "Игра не идёт");
+    tk.clickSquare(path[62]);
+    EXPECT_EQ(news(), Said{"Игра не идёт. Начни новую игру"});
+}
+
+// With no game in play, at start-up and after a game lost or won, a square
+// or an answer button says only that no game is in play, and does what it
+// always did: nothing is journaled, no message shown.
+TEST_F(SpeechTest, PressWithNoGameInPlay)
+{
+    tk.setClock(0, 0);  // every draw names h8
+    tk.scrollTo("hsbDist", 10);
+    tk.answers.push_back("Маша");
+    const struct {
+        const char* what;
+        std::function<void()> end;
+        std::vector<std::string> presses;  // buttons, by control name
+    } cases[] = {
+        {"start-up", [] {}, {"cmd54", "cmd88"}},
+        {"click quiz lost", [&] { tk.click("cmdStart"); tk.clickSquare("a1"); }, {"cmd88", "cmdPole11"}},
+        {"caught", [&] { tk.click("cmdStart"); while (tk.tick("tmrMyTimer2") == 1) {} }, {"cmd88"}},
+        {"won", [&] { tk.click("cmdStart"); for (int k = 0; k < 10; ++k) tk.clickSquare("h8"); }, {"cmd88"}},
+        {"white-black lost", [&] { tk.click("cmdBlackWhite"); tk.click("cmdWhite"); }, {"cmdBlack", "cmdWhite"}},
+        {"white-black won", [&] {
+             tk.click("cmdBlackWhite");
+             for (int k = 0; k < 10; ++k)
+                 tk.click("cmdBlack");
+         }, {"cmdWhite", "cmdBlack"}},
+    };
+    for (const auto& c : cases) {
+        c.end();
+        news();
+        const std::size_t lines = tk.journalLines.size();
+        const std::size_t messages = tk.messages.size();
+        for (const std::string& press : c.presses) {
+            tk.click(press);
+            EXPECT_EQ(news(), Said{"Игра не идёт. Начни новую игру"}) << c.what << ", " << press;
+        }
+        EXPECT_EQ(tk.journalLines.size(), lines) << c.what;
+        EXPECT_EQ(tk.messages.size(), messages) << c.what;
+        EXPECT_EQ(form.TaskText(), "Игра не идёт") << c.what;
+    }
+    EXPECT_EQ(tk.messages.size(), 2u);  // both games were won
 }
 
 }  // namespace

@@ -711,14 +711,15 @@ def white_black_game(game, report):
 
 
 def summary(game, report, right):
-    """F2 from controls of each kind, twice on the first."""
+    """F2 from controls of each kind, twice on the first, after the game
+    was lost: no game in play."""
     boxes = {name: next(c for c in game.children(game.window)
                         if c.get_role_name() in TEXT_ROLES and c.get_name() == name)
              for name in ("Очки", "Путь", "Время")}
     score, path, seconds = (text_of(boxes[n]) for n in ("Очки", "Путь", "Время"))
     report.check((score, path) == (str(10 * right), str(right)),
                  f"after {right} right answers at level 10 the boxes show {score!r} points, path {path!r}")
-    want = f"Очки {score}, путь {path}, время {seconds}. Король игры Маша, 120 очков"
+    want = f"Игра не идёт. Очки {score}, путь {path}, время {seconds}. Король игры Маша, 120 очков"
     for role, name, presses in (("push button", "Белое", 2), (TEXT_ROLES, "Время", 1),
                                 ("scroll bar", "ДИСТАНЦИЯ 120", 1), ("check box", "Перевернуть доску", 1)):
         game.focus_stop(role, name)

@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(start->accessibleDescription(), QString());
         QTest::keyClick(h8, Qt::Key_Space);
         QCOMPARE(h8->accessibleDescription(), QStringLiteral("Ход 2: аш 8"));
-        const QString status = QStringLiteral("Очки 10, путь 1, время 0. Король игры НЕИЗВЕСТНЫЙ, 0 очков");
+        const QString status = QStringLiteral("Найди аш 8. Очки 10, путь 1, время 0. Король игры НЕИЗВЕСТНЫЙ, 0 очков");
         QTest::keyClick(h8, Qt::Key_F2);
         QCOMPARE(h8->accessibleDescription(), status);
 

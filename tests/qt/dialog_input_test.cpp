@@ -497,7 +497,7 @@ private slots:
         QTest::keyClick(start, Qt::Key_F2);
         const QString said = start->hasFocus() ? start->accessibleDescription()
                                                : g.game.form.widget()->accessibleDescription();
-        QVERIFY2(said.startsWith(QStringLiteral("Очки ")), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("Игра не идёт. Очки ")), qPrintable(said));
         QTest::qWait(600);
         click(start);
         QCOMPARE(g.game.form.textBox("txtPole").text(), std::string("h8"));
