@@ -14,6 +14,7 @@ const char* const rotatedRanks = "1 2 3 4 5 6 7 8";
 
 void Form1::chkRotate_Click()
 {
+    const bool labelsWereOn = optVkl.value() && lblVert.visible() && lblGor.visible();
     // Either way the labels come back on with "Вкл." selected.
     if (chkRotate.value() == 0) {
         lblVert.setVisible(true);
@@ -32,6 +33,12 @@ void Form1::chkRotate_Click()
         lblGor.setCaption(rotatedFiles);
     }
     SpeakBoard();
+    // Said: which way the board stands, and the labels when they came back.
+    const char* const way = chkRotate.value() == 0 ? "Доска как обычно"
+        : chkRotate.value() == 1                   ? "Доска перевёрнута"
+                                                   : nullptr;
+    if (way)
+        services_.announcer.announce(std::string(way) + (labelsWereOn ? "" : ", координаты включены"));
 }
 
 void Form1::optVkl_Click()
@@ -46,6 +53,11 @@ void Form1::optVykl_Click()
     lblVert.setVisible(false);
     lblGor.setVisible(false);
     SpeakBoard();
+}
+
+void Form1::Board_Edge()
+{
+    services_.announcer.announce("край доски");
 }
 
 void Form1::VklBoard()

@@ -49,6 +49,8 @@ public:
     void optVykl_Click();
     void VklBoard();
     void VyklBoard();
+    // An arrow key that can't move on from a square at the board's edge.
+    void Board_Edge();
 
     // Square marks, on curCol/curRow (Clear, PoleClear) or newCol/newRow (Night).
     void Clear();

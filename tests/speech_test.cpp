@@ -305,5 +305,35 @@ TEST_F(SpeechTest, PressWithNoGameInPlay)
     EXPECT_EQ(tk.messages.size(), 2u);  // both games were won
 }
 
+// Turning the board says which way it stands, and that the labels are on
+// again when they were off or hidden with the board.
+TEST_F(SpeechTest, TurningTheBoard)
+{
+    const struct {
+        std::function<void()> before;
+        const char* said;
+    } cases[] = {
+        {[] {}, "Доска перевёрнута"},
+        {[] {}, "Доска как обычно"},
+        {[&] { tk.selectOption("optVykl"); }, "Доска перевёрнута, координаты включены"},
+        {[&] { tk.selectOption("optVykl"); }, "Доска как обычно, координаты включены"},
+        {[&] { tk.click("cmdBlackWhite"); }, "Доска перевёрнута, координаты включены"},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        news();
+        tk.toggleCheck("chkRotate");
+        EXPECT_EQ(news(), Said{c.said});
+    }
+}
+
+// An arrow key at the board's edge is told so, at each press.
+TEST_F(SpeechTest, BoardEdge)
+{
+    form.Board_Edge();
+    form.Board_Edge();
+    EXPECT_EQ(news(), (Said{"край доски", "край доски"}));
+}
+
 }  // namespace
 }  // namespace tivirim::testing
