@@ -18,16 +18,18 @@ namespace tivirim::qt {
 
 namespace {
 
-// The stops in Tab order; a stop of several names is entered on the one
-// that is checked, or else on its first. The board stands between the
-// scroll bars and the text boxes; the exit button comes last, so that a
-// slip of Tab or Shift+Tab from the board never lands on it.
+// The stops in Tab order, which goes round from the last to the first; a
+// stop of several names is entered on the one that is checked, or else on
+// its first. The board stands between the scroll bars and the text boxes.
+// The exit button stands among the text boxes, where a key pressed by
+// mistake does no harm: one slip of Tab or Shift+Tab from a game button,
+// an answer button or the board never lands on it.
 const char* const beforeBoard[][2] = {
     {"cmdStart", nullptr}, {"cmdEiler", nullptr}, {"cmdBlackWhite", nullptr}, {"cmdBlack", nullptr},
     {"cmdWhite", nullptr}, {"chkRotate", nullptr}, {"optVkl", "optVykl"},      {"hsbLavel", nullptr},
     {"hsbDist", nullptr},
 };
-const char* const afterBoard[] = {"txtPole", "txtResult", "txtKod", "txtTimer", "cmdExit"};
+const char* const afterBoard[] = {"txtPole", "txtResult", "cmdExit", "txtKod", "txtTimer"};
 
 bool usable(const QWidget* widget)
 {

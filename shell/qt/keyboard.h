@@ -17,10 +17,12 @@ namespace tivirim::qt {
 class FocusMark;
 class FormWidget;
 
-// Tab and Shift+Tab go through the stops in a fixed order, skipping those
+// Tab and Shift+Tab go round the stops in a fixed order, skipping those
 // hidden: the game buttons as they stand on the screen, the answer buttons,
-// the check box, the option buttons, the scroll bars, the board, the text
-// boxes, and last the exit button, which is never next to the board. The
+// the check box, the option buttons, the scroll bars, the board, the boxes
+// «Поле» and «Очки», the exit button, the boxes «Путь» and «Время», and
+// from there to the first game button again. So the exit button is never
+// one Tab or Shift+Tab from a game button, an answer button or the board. The
 // board is entered on the square shown bottom-left and the arrow keys move
 // from a square to its neighbour on the screen. The focused control shows
 // a mark from a Tab or an arrow key until the next mouse press; Return and
