@@ -165,8 +165,9 @@ bool KeyboardPlay::moveFocus(bool next)
 
 // The neighbour on the screen in the arrow's direction: the nearest square
 // whose middle lies that way, within half a square of the same row or
-// column. At the board's edge the focus stays.
-bool KeyboardPlay::moveOnBoard(QWidget* from, int key)
+// column. At the board's edge the focus stays, and the edge is told; a held
+// arrow tells it once, at the first repeat that finds no square.
+bool KeyboardPlay::moveOnBoard(QWidget* from, int key, bool held)
 {
     const QPoint here = from->geometry().center();
     QWidget* best = nullptr;
@@ -189,8 +190,14 @@ bool KeyboardPlay::moveOnBoard(QWidget* from, int key)
             bestDistance = along;
         }
     }
-    if (best != nullptr)
+    if (best != nullptr) {
         best->setFocus(Qt::TabFocusReason);
+        edgeTold_ = false;
+    } else if (!(held && edgeTold_)) {
+        edgeTold_ = true;
+        if (atEdge_)
+            atEdge_();
+    }
     return true;
 }
 
@@ -257,7 +264,7 @@ bool KeyboardPlay::keyPress(QWidget* widget, QKeyEvent* event)
         }
         if (isSquare(button)) {
             fromKeyboard(true);
-            return moveOnBoard(button, key);
+            return moveOnBoard(button, key, event->isAutoRepeat());
         }
         return true;  // a lone button or the check box: the focus stays
     }

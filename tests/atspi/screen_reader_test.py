@@ -16,7 +16,8 @@
 #    push button named as the board shows it: the square as Russian players
 #    say it (as the labels give it, so turned with the board), its colour
 #    and its mark; with the labels off only the colour and the mark; with
-#    the board hidden no square shows or takes the focus;
+#    the board hidden no square shows or takes the focus; an arrow at the
+#    board's edge tells «край доски» on the square, which keeps the focus;
 #  - nothing in the window's tree is nameless (the focus mark is not in it);
 #    the race pictures, the answer buttons, the text boxes and the scroll
 #    bars (by their labels, value and all) have names, and the two options
@@ -88,6 +89,7 @@ STOPS = [
 ]
 # What a control says of itself as its description when no news is on it.
 STANDING = {"Выход": "закрыть игру"}
+EDGE = "край доски"
 ANSWER_NAMES = ("Чёрное", "Белое")
 FOCUSED_STATES = ("focused", "focusable", "showing", "visible", "enabled", "sensitive")
 
@@ -516,6 +518,11 @@ def first_start(program, folder, report):
 
         game.walk_stops("labels on")
         game.squares = game.walk_board("labels on")
+        # The walk ends on the top row: Up finds no square further on.
+        edge = game.focused
+        text = game.news_after(game.press("Up"), "news of the board's edge after Up on the top row")
+        report.check(text == EDGE and game.focused == edge, f"Up on the top row says {text!r} with the focus "
+                     f"on {describe(game.focused)}, not {EDGE!r} on {describe(edge)}")
 
         game.focus_stop("radio button", "Вкл.")
         game.view.labels = False

@@ -273,6 +273,59 @@ private slots:
         QVERIFY(g.game.form.widget()->isVisible());  // the exit button was not pressed
     }
 
+    // An arrow that finds no square further on tells «край доски» on the
+    // square, which keeps the focus; an arrow held at the edge tells it
+    // once, a new press again; a move off the edge takes the news back.
+    // With the board turned the edge is the screen's edge all the same.
+    void boardEdgeIsTold_data()
+    {
+        QTest::addColumn<bool>("turned");
+        QTest::newRow("board as it opens") << false;
+        QTest::newRow("board turned") << true;
+    }
+    void boardEdgeIsTold()
+    {
+        QFETCH(bool, turned);
+        Game g;
+        QVERIFY(g.open());
+        static_cast<QCheckBox*>(g.widget("chkRotate"))->setChecked(turned);
+        QVERIFY(tabTo(g, QStringLiteral("cmdPole11")));
+        QWidget* corner = g.widget("cmdPole11");
+        const QString edge = QStringLiteral("край доски");
+        press(Qt::Key_Right);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next != corner);
+        QCOMPARE(next->accessibleDescription(), QString());  // a move is no edge
+        press(Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), corner);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Down}) {
+            corner->setAccessibleDescription(QStringLiteral("(heard)"));
+            press(key);
+            QCOMPARE(QApplication::focusWidget(), corner);
+            QCOMPARE(corner->accessibleDescription(), edge);
+            corner->setAccessibleDescription(QStringLiteral("(heard)"));
+            for (int k = 0; k < 3; ++k) {
+                QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(corner, &held);
+            }
+            QCOMPARE(QApplication::focusWidget(), corner);
+            QCOMPARE(corner->accessibleDescription(), QStringLiteral("(heard)"));
+        }
+        // Held from the next square, the arrow reaches the edge and tells it.
+        press(Qt::Key_Right);
+        for (int k = 0; k < 3; ++k) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &held);
+        }
+        QCOMPARE(QApplication::focusWidget(), corner);
+        QCOMPARE(corner->accessibleDescription(), edge);
+        press(Qt::Key_Up);
+        QVERIFY(QApplication::focusWidget() != corner);
+        QCOMPARE(corner->accessibleDescription(), QString());
+        QCOMPARE(QApplication::focusWidget()->accessibleDescription(), QString());
+        QCOMPARE(g.text("txtPole"), std::string());  // the edge clicks nothing
+    }
+
     // Return and Enter press the focused button only while its mark shows;
     // a held Return presses nothing more; a mouse press takes the mark away.
     // The whole tour can be played from the keyboard.
