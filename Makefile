@@ -9,10 +9,11 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
 # What the game and the progress program need to be built and played (Qt
 # Charts' CMake package looks for Qt OpenGL, which Debian 12's
-# qt6-charts-dev does not bring); what the tests, the package and its
-# checks need besides.
+# qt6-charts-dev does not bring; Qt's own words in Russian come from its
+# translations); what the tests, the package and its checks need besides.
 GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-                 qt6-charts-dev libqt6opengl6-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+                 qt6-charts-dev libqt6opengl6-dev libfontconfig-dev fonts-liberation fonts-dejavu-core \
+                 qt6-translations-l10n
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
                  python3-pyatspi xdotool autopkgtest mmdebstrap uidmap

@@ -6,10 +6,16 @@
 #include <QWidget>
 
 #include "shell/control_table.h"
+#include "shell/qt/announcer.h"
 
 namespace tivirim::qt {
 
 namespace {
+
+// What a button does, where its caption does not say it.
+const char* const standing[][2] = {
+    {"cmdExit", "закрыть игру"},
+};
 
 const char* const optionGroup = "fraKoord";
 const char* const optionGroupName = "Координаты";
@@ -75,6 +81,8 @@ void exposeToScreenReaders(QWidget* form)
             named->setAccessibleName(label->text());
         }
     }
+    for (const auto& [name, text] : standing)
+        setStandingDescription(form->findChild<QWidget*>(QLatin1String(name)), QString::fromUtf8(text));
     groupOptions(form);
 }
 

@@ -1,6 +1,7 @@
 // The window as a screen reader meets it: a frame named by its title, each
-// control named where its caption does not say it, the two options of the
-// coordinates grouped under their label's words.
+// control named where its caption does not say it, the exit button saying
+// that it closes the game, the two options of the coordinates grouped
+// under their label's words.
 #pragma once
 
 class QWidget;

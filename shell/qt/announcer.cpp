@@ -31,7 +31,21 @@ void tellScreenReaders(QWidget* widget, const QString& text)
     bus.send(changed);
 }
 
+// The dynamic property that keeps a control's standing description.
+const char* const standingProperty = "tivirimStandingDescription";
+
+QString standingDescription(const QWidget* widget)
+{
+    return widget->property(standingProperty).toString();
+}
+
 }  // namespace
+
+void setStandingDescription(QWidget* widget, const QString& text)
+{
+    widget->setProperty(standingProperty, text);
+    widget->setAccessibleDescription(text);
+}
 
 QtAnnouncer::QtAnnouncer(QWidget* window) : window_(window)
 {
@@ -63,10 +77,19 @@ void QtAnnouncer::describe(QWidget* widget, const QString& text)
     tellScreenReaders(widget, text);
 }
 
+// The control the focus has left gets its standing description back. Only
+// Qt's own event tells of it, which carries no text: a screen reader reads
+// the description afresh when it next comes to the control, and says
+// nothing now, while the focus is on its way to the next control.
 void QtAnnouncer::forget()
 {
-    if (described_)
-        describe(described_, QString());
+    if (described_) {
+        const QString standing = standingDescription(described_);
+        if (standing.isEmpty())
+            describe(described_, QString());
+        else
+            described_->setAccessibleDescription(standing);
+    }
     described_ = nullptr;
 }
 

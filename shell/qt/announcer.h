@@ -10,8 +10,14 @@
 
 namespace tivirim::qt {
 
+// What a control says of itself besides its name (the exit button: that it
+// closes the game), as its description. News on the control replaces it
+// while the focus stays there.
+void setStandingDescription(QWidget* widget, const QString& text);
+
 // The news stays the focused control's description until the focus moves
-// on, so that moving on says only the control. The same news again is
+// on, so that moving on says only the control; then the control's standing
+// description, if it has one, comes back, unspoken. The same news again is
 // heard again.
 class QtAnnouncer : public QObject, public Announcer {
 public:

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "shell/qt/qt_picture.h"
 
@@ -34,6 +36,15 @@ void nameTheApplication()
     for (int size : {48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/tivirim-%1").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+}
+
+void speakRussian()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 }  // namespace tivirim::qt

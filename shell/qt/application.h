@@ -1,5 +1,6 @@
 // The application as the desktop sees it: its name, its window icon (the
-// dog) and the menu entry that docks and task bars match it to.
+// dog) and the menu entry that docks and task bars match it to; and Qt's
+// own words in Russian.
 #pragma once
 
 #include <thread>
@@ -29,5 +30,12 @@ private:
 
 // Call once the QApplication is made, before any window.
 void nameTheApplication();
+
+// Qt's Russian translations, where they are installed: the words of Qt's
+// own (a line's context menu, the buttons of a dialog) are shown and
+// spoken in Russian. Without them the game speaks Russian all the same and
+// Qt's own words are English. Call once the QApplication is made, before
+// any window.
+void speakRussian();
 
 }  // namespace tivirim::qt

@@ -18,16 +18,18 @@ namespace tivirim::qt {
 
 namespace {
 
-// The stops in Tab order; a stop of several names is entered on the one
-// that is checked, or else on its first. The board stands between the
-// scroll bars and the text boxes; the exit button comes last, so that a
-// slip of Tab or Shift+Tab from the board never lands on it.
+// The stops in Tab order, which goes round from the last to the first; a
+// stop of several names is entered on the one that is checked, or else on
+// its first. The board stands between the scroll bars and the text boxes.
+// The exit button stands among the text boxes, where a key pressed by
+// mistake does no harm: one slip of Tab or Shift+Tab from a game button,
+// an answer button or the board never lands on it.
 const char* const beforeBoard[][2] = {
     {"cmdStart", nullptr}, {"cmdEiler", nullptr}, {"cmdBlackWhite", nullptr}, {"cmdBlack", nullptr},
     {"cmdWhite", nullptr}, {"chkRotate", nullptr}, {"optVkl", "optVykl"},      {"hsbLavel", nullptr},
     {"hsbDist", nullptr},
 };
-const char* const afterBoard[] = {"txtPole", "txtResult", "txtKod", "txtTimer", "cmdExit"};
+const char* const afterBoard[] = {"txtPole", "txtResult", "cmdExit", "txtKod", "txtTimer"};
 
 bool usable(const QWidget* widget)
 {
@@ -163,8 +165,9 @@ bool KeyboardPlay::moveFocus(bool next)
 
 // The neighbour on the screen in the arrow's direction: the nearest square
 // whose middle lies that way, within half a square of the same row or
-// column. At the board's edge the focus stays.
-bool KeyboardPlay::moveOnBoard(QWidget* from, int key)
+// column. At the board's edge the focus stays, and the edge is told; a held
+// arrow tells it once, at the first repeat that finds no square.
+bool KeyboardPlay::moveOnBoard(QWidget* from, int key, bool held)
 {
     const QPoint here = from->geometry().center();
     QWidget* best = nullptr;
@@ -187,8 +190,14 @@ bool KeyboardPlay::moveOnBoard(QWidget* from, int key)
             bestDistance = along;
         }
     }
-    if (best != nullptr)
+    if (best != nullptr) {
         best->setFocus(Qt::TabFocusReason);
+        edgeTold_ = false;
+    } else if (!(held && edgeTold_)) {
+        edgeTold_ = true;
+        if (atEdge_)
+            atEdge_();
+    }
     return true;
 }
 
@@ -255,7 +264,7 @@ bool KeyboardPlay::keyPress(QWidget* widget, QKeyEvent* event)
         }
         if (isSquare(button)) {
             fromKeyboard(true);
-            return moveOnBoard(button, key);
+            return moveOnBoard(button, key, event->isAutoRepeat());
         }
         return true;  // a lone button or the check box: the focus stays
     }

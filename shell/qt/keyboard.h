@@ -17,16 +17,19 @@ namespace tivirim::qt {
 class FocusMark;
 class FormWidget;
 
-// Tab and Shift+Tab go through the stops in a fixed order, skipping those
+// Tab and Shift+Tab go round the stops in a fixed order, skipping those
 // hidden: the game buttons as they stand on the screen, the answer buttons,
-// the check box, the option buttons, the scroll bars, the board, the text
-// boxes, and last the exit button, which is never next to the board. The
+// the check box, the option buttons, the scroll bars, the board, the boxes
+// «Поле» and «Очки», the exit button, the boxes «Путь» and «Время», and
+// from there to the first game button again. So the exit button is never
+// one Tab or Shift+Tab from a game button, an answer button or the board. The
 // board is entered on the square shown bottom-left and the arrow keys move
 // from a square to its neighbour on the screen. The focused control shows
 // a mark from a Tab or an arrow key until the next mouse press; Return and
 // Enter press a focused command button only while its mark shows. A
 // function key pressed on any control is passed on with its key code (112
-// for F1), once however long it is held.
+// for F1), once however long it is held. An arrow that finds no square
+// further on at the board's edge is told, once while the key is held.
 class KeyboardPlay : public QObject {
 public:
     KeyboardPlay(FormWidget* form, std::function<void(int keyCode)> functionKey);
@@ -39,6 +42,9 @@ public:
     // Whether the focus mark shows, and on which widget.
     bool markShown() const;
 
+    // What an arrow at the board's edge does.
+    void setAtEdge(std::function<void()> atEdge) { atEdge_ = std::move(atEdge); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,7 +54,7 @@ private:
     int stopOf(const QWidget* widget) const;
     QWidget* entry(const Stop& stop) const;
     bool isSquare(const QWidget* widget) const;
-    bool moveOnBoard(QWidget* from, int key);
+    bool moveOnBoard(QWidget* from, int key, bool held);
     bool keyPress(QWidget* widget, QKeyEvent* event);
     void fromKeyboard(bool yes);
     void updateMark();
@@ -58,7 +64,10 @@ private:
     int boardStop_ = -1;
     FocusMark* mark_;
     std::function<void(int keyCode)> functionKey_;
+    std::function<void()> atEdge_;
     bool fromKeyboard_ = false;
+    // The edge has been told for the arrow that is held.
+    bool edgeTold_ = false;
 };
 
 }  // namespace tivirim::qt

@@ -7,6 +7,7 @@
 #include "shell/qt/application.h"
 #include "shell/qt/player_folder.h"
 #include "shell/qt/qt_game.h"
+#include "shell/qt/qt_services.h"
 
 int main(int argc, char* argv[])
 {
@@ -14,13 +15,17 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     fonts.wait();
     tivirim::qt::nameTheApplication();
+    tivirim::qt::speakRussian();
 
 #ifdef TIVIRIM_DATA_FROM_PROGRAM
     // Installed, the game plays in the player's own folder.
     const tivirim::qt::PlayerFolder folder(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVIRIM_DATA_FROM_PROGRAM)));
-    if (!folder.warning().isEmpty())
-        QMessageBox::warning(nullptr, QStringLiteral("Тивирим"), folder.warning());
+    if (!folder.warning().isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Тивирим"), folder.warning(), QMessageBox::Ok);
+        tivirim::qt::sayOkInRussian(box);
+        box.exec();
+    }
 #endif
 
     tivirim::qt::QtGame game;

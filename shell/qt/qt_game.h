@@ -20,6 +20,7 @@ public:
         : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files, announcer,
                                journal ? *journal : this->journal})
     {
+        listen();
     }
     QtGame(const QtGame&) = delete;
     QtGame& operator=(const QtGame&) = delete;
@@ -36,6 +37,12 @@ private:
     explicit QtGame(Clock* clock)
         : logic(form, Services{dialogs, pictures, clock ? *clock : localClock_, program, files, announcer, journal})
     {
+        listen();
+    }
+    // What only the keyboard play tells: an arrow at the board's edge.
+    void listen()
+    {
+        form.setBoardEdgeHandler([this] { logic.Board_Edge(); });
     }
     QtClock localClock_;
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -48,6 +49,12 @@ int titleBarWidth(const QString& title)
     return QFontMetrics(font).horizontalAdvance(title) + iconAndButtons;
 }
 
+// «ОК», the Cyrillic letters О and К.
+QString okText()
+{
+    return QStringLiteral("\u041E\u041A");
+}
+
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -58,6 +65,12 @@ QString twoDigits(int n)
 // ---------------------------------------------------------------------------
 // Dialogs
 
+void sayOkInRussian(QMessageBox& box)
+{
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setText(okText());
+}
+
 void QtDialogs::messageBox(const std::string& text, std::int16_t style, const std::string& title)
 {
     if (form_.ended())
@@ -66,6 +79,7 @@ void QtDialogs::messageBox(const std::string& text, std::int16_t style, const st
     QMessageBox box(iconOf(style), QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Ok, form_.widget());
     box.setTextFormat(Qt::PlainText);
+    sayOkInRussian(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -81,7 +95,7 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     dialog.setWindowTitle(QString::fromStdString(title));
     dialog.setLabelText(QString::fromStdString(prompt));
     dialog.setTextValue(QString());
-    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setOkButtonText(okText());
     dialog.setCancelButtonText(QStringLiteral("Отмена"));
     // The box's layout sizes it to its contents: the line of the name is
     // made as wide as the title bar needs.

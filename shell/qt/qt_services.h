@@ -7,12 +7,19 @@
 
 #include "shell/toolkit.h"
 
+class QMessageBox;
+
 namespace tivirim::qt {
+
+// A message box's OK button says «ОК» in Cyrillic letters, which Qt's
+// Russian translation leaves in Latin ones.
+void sayOkInRussian(QMessageBox& box);
 
 class QtForm;
 
-// Modal dialogs over the window. While one is open the window's timers do
-// not tick; after the program has ended none opens.
+// Modal dialogs over the window, their buttons in Russian (ОК, Отмена).
+// While one is open the window's timers do not tick; after the program has
+// ended none opens.
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QtForm& form) : form_(form) {}

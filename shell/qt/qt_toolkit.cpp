@@ -30,6 +30,10 @@ QtForm::QtForm()
     // play does (the last filter installed on the application runs first).
     keyboard_ = std::make_unique<KeyboardPlay>(window_->form(),
                                                [this](int keyCode) { window_->raiseKeyDown(keyCode); });
+    keyboard_->setAtEdge([this] {
+        if (boardEdge_)
+            gate_.raise(boardEdge_);
+    });
     guard_ = std::make_unique<InputGuard>(window_->widget());
     gate_.setWindowHooks({
         [this] {

@@ -48,6 +48,9 @@ public:
 
     EventGate& gate() { return gate_; }
 
+    // Raised when an arrow key on the board finds no square further on.
+    void setBoardEdgeHandler(Handler handler) { boardEdge_ = std::move(handler); }
+
     Window& window() override;
     CommandButton& commandButton(std::string_view name) override;
     Label& label(std::string_view name) override;
@@ -68,6 +71,7 @@ private:
     void endPresses();
 
     EventGate gate_;
+    Handler boardEdge_;
     std::unique_ptr<QtWindow> window_;
     std::unique_ptr<KeyboardPlay> keyboard_;
     std::unique_ptr<InputGuard> guard_;

@@ -8,13 +8,16 @@
 #    «Игра "Нажми на поле"»;
 #  - Tab and Shift+Tab go round the stops in the order of the table STOPS
 #    (the answer buttons only in «Белое-Чёрное», the board one stop entered
-#    on the square shown bottom-left, «Выход» last), and each focused object
-#    has its role, its name and the states of a focused control;
+#    on the square shown bottom-left, «Выход» among the text boxes), and
+#    each focused object has its role, its name and the states of a focused
+#    control; «Выход» says «закрыть игру» as its description, and says it
+#    again after news on it;
 #  - the arrow keys walk all 64 squares as they stand on the screen, each a
 #    push button named as the board shows it: the square as Russian players
 #    say it (as the labels give it, so turned with the board), its colour
 #    and its mark; with the labels off only the colour and the mark; with
-#    the board hidden no square shows or takes the focus;
+#    the board hidden no square shows or takes the focus; an arrow at the
+#    board's edge tells «край доски» on the square, which keeps the focus;
 #  - nothing in the window's tree is nameless (the focus mark is not in it);
 #    the race pictures, the answer buttons, the text boxes and the scroll
 #    bars (by their labels, value and all) have names, and the two options
@@ -80,10 +83,13 @@ STOPS = [
     ("push button", BOARD),
     (TEXT_ROLES, "Поле"),
     (TEXT_ROLES, "Очки"),
+    ("push button", "Выход"),
     (TEXT_ROLES, "Путь"),
     (TEXT_ROLES, "Время"),
-    ("push button", "Выход"),
 ]
+# What a control says of itself as its description when no news is on it.
+STANDING = {"Выход": "закрыть игру"}
+EDGE = "край доски"
 ANSWER_NAMES = ("Чёрное", "Белое")
 FOCUSED_STATES = ("focused", "focusable", "showing", "visible", "enabled", "sensitive")
 
@@ -335,7 +341,9 @@ class Game:
                           f"but does not hold it")
         if left is not None and left != now:
             news = left.get_description()
-            self.report.check(news == "", f"{describe(left)} keeps the news {news!r} after the focus left it")
+            standing = STANDING.get(said(left.get_name()), "")
+            self.report.check(news == standing, f"{describe(left)} keeps the news {news!r} after the focus left "
+                              f"it, not {standing!r}")
         return now
 
     def settle(self):
@@ -378,6 +386,10 @@ class Game:
                                f"{why}: focus on {got_role} {got_name!r}, not {role} {want_name!r}")
         missing = [s for s in FOCUSED_STATES if s not in states]
         self.report.check(not missing, f"{why}: {got_role} {got_name!r} lacks the states {missing}")
+        if name in STANDING:
+            description = obj.get_description()
+            self.report.check(description == STANDING[name],
+                              f"{why}: {got_role} {got_name!r} says {description!r}, not {STANDING[name]!r}")
         if got_role in ("check box", "radio button"):
             checked = got_role == "radio button" or self.view.turned
             self.report.check(("checked" in states) == checked,
@@ -506,6 +518,11 @@ def first_start(program, folder, report):
 
         game.walk_stops("labels on")
         game.squares = game.walk_board("labels on")
+        # The walk ends on the top row: Up finds no square further on.
+        edge = game.focused
+        text = game.news_after(game.press("Up"), "news of the board's edge after Up on the top row")
+        report.check(text == EDGE and game.focused == edge, f"Up on the top row says {text!r} with the focus "
+                     f"on {describe(game.focused)}, not {EDGE!r} on {describe(edge)}")
 
         game.focus_stop("radio button", "Вкл.")
         game.view.labels = False
@@ -720,7 +737,7 @@ def summary(game, report, right):
     report.check((score, path) == (str(10 * right), str(right)),
                  f"after {right} right answers at level 10 the boxes show {score!r} points, path {path!r}")
     want = f"Игра не идёт. Очки {score}, путь {path}, время {seconds}. Король игры Маша, 120 очков"
-    for role, name, presses in (("push button", "Белое", 2), (TEXT_ROLES, "Время", 1),
+    for role, name, presses in (("push button", "Белое", 2), (TEXT_ROLES, "Время", 1), ("push button", "Выход", 1),
                                 ("scroll bar", "ДИСТАНЦИЯ 120", 1), ("check box", "Перевернуть доску", 1)):
         game.focus_stop(role, name)
         for press in range(1, presses + 1):

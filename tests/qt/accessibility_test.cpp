@@ -95,6 +95,14 @@ private slots:
             QCOMPARE(control->role(), c.role);
             QCOMPARE(control->text(QAccessible::Name), QString::fromUtf8(c.name));
         }
+        // The exit button says what it does; nothing else has a description
+        // before any news.
+        for (const auto& c : cases) {
+            const QString description = of(part(game.form, c.control))->text(QAccessible::Description);
+            QCOMPARE(description, QString::compare(c.control, "cmdExit") == 0 ? QStringLiteral("закрыть игру")
+                                                                                : QString());
+        }
+
         QAccessibleInterface* group = of(part(game.form, "optVkl"))->parent();
         QCOMPARE(group->role(), QAccessible::Grouping);
         QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Координаты"));
@@ -118,8 +126,9 @@ private slots:
 
     // News is said as the description of the control that has the focus
     // (the events that tell a screen reader of it are seen by the screen
-    // reader's own test); it is taken back when the focus moves on. F2 says
-    // the game from any control.
+    // reader's own test); it is taken back when the focus moves on, and a
+    // control that says what it does says it again. F2 says the game from
+    // any control.
     void newsOnTheFocusedControl()
     {
         Shown shown;
@@ -146,6 +155,16 @@ private slots:
         QCOMPARE(result->accessibleDescription(), status);
         QTest::keyClick(result, Qt::Key_A);
         QCOMPARE(result->accessibleDescription(), status);
+
+        QWidget* exit = part(game.form, "cmdExit");
+        exit->setFocus();
+        QCOMPARE(result->accessibleDescription(), QString());
+        QTest::keyClick(exit, Qt::Key_F2);
+        QCOMPARE(exit->accessibleDescription(), status);
+        QCOMPARE(of(exit)->text(QAccessible::Description), status);
+        result->setFocus();
+        QCOMPARE(exit->accessibleDescription(), QStringLiteral("закрыть игру"));
+        QCOMPARE(of(exit)->text(QAccessible::Description), QStringLiteral("закрыть игру"));
     }
 };
 

@@ -444,7 +444,7 @@ private slots:
             return Gesture([=](QWidget* box) { QTest::keyClick(lineOf(box), key, modifiers); });
         };
         auto onOk = [](void (*act)(QWidget*)) {
-            return Gesture([=](QWidget* box) { act(buttonOf(box, QStringLiteral("OK"))); });
+            return Gesture([=](QWidget* box) { act(buttonOf(box, QString::fromUtf16(u"\u041E\u041A"))); });
         };
         QTest::newRow("Return") << key(Qt::Key_Return) << typed;
         QTest::newRow("Enter") << key(Qt::Key_Enter, Qt::KeypadModifier) << typed;

@@ -137,18 +137,19 @@ private slots:
     // The window opens with the focus on the first game button, unmarked;
     // Tab goes through the panel (the game buttons as they stand on the
     // screen), the board as one stop entered bottom-left, then the text
-    // boxes and last the exit button, never next to the board, and round
-    // again; Shift+Tab goes back the same way. Hidden answer buttons are
-    // skipped, and so is the hidden board.
+    // boxes with the exit button among them, and round again from the last
+    // box to the first game button; Shift+Tab goes back the same way, from
+    // the first game button round to the last box. Hidden answer buttons
+    // are skipped, and so is the hidden board.
     void tabOrder()
     {
         Game g;
         QVERIFY(g.open());
         QCOMPARE(g.focused(), QStringLiteral("cmdStart"));
         QVERIFY(!g.mark()->isVisible());
-        const QStringList forward{"cmdEiler", "cmdBlackWhite", "chkRotate", "optVkl", "hsbLavel",
-                                  "hsbDist",  "cmdPole11",     "txtPole",   "txtResult", "txtKod",
-                                  "txtTimer", "cmdExit",       "cmdStart"};
+        const QStringList forward{"cmdEiler", "cmdBlackWhite", "chkRotate", "optVkl",  "hsbLavel",
+                                  "hsbDist",  "cmdPole11",     "txtPole",   "txtResult", "cmdExit",
+                                  "txtKod",   "txtTimer",      "cmdStart"};
         QCOMPARE(tabThrough(g, forward.size()), forward);
         QStringList back = forward;
         std::reverse(back.begin(), back.end());
@@ -165,8 +166,60 @@ private slots:
         QVERIFY(g.widget("cmdBlack")->isVisible());
         static_cast<QRadioButton*>(g.widget("optVykl"))->setChecked(true);
         const QStringList whiteBlack{"cmdBlack", "cmdWhite",  "chkRotate", "optVykl", "hsbLavel", "hsbDist",
-                                     "txtPole",  "txtResult", "txtKod",    "txtTimer", "cmdExit",  "cmdStart"};
+                                     "txtPole",  "txtResult", "cmdExit",   "txtKod",  "txtTimer", "cmdStart"};
         QCOMPARE(tabThrough(g, whiteBlack.size()), whiteBlack);
+    }
+
+    // No single slip closes the game: from a game button, an answer button
+    // or any square, one Tab or one Shift+Tab never lands on the exit
+    // button, before a game and in each game. The exit button stays a stop,
+    // and Space on either of its neighbours ends nothing.
+    void exitIsNeverOneSlipAway_data()
+    {
+        QTest::addColumn<QString>("game");
+        QTest::newRow("before any game") << QString();
+        QTest::newRow("«Нажми на поле»") << "cmdStart";
+        QTest::newRow("«Задача Эйлера»") << "cmdEiler";
+        QTest::newRow("«Белое-Чёрное», answer buttons shown") << "cmdBlackWhite";
+    }
+    void exitIsNeverOneSlipAway()
+    {
+        QFETCH(QString, game);
+        Game g;
+        QVERIFY(g.open());
+        if (!game.isEmpty())
+            static_cast<QPushButton*>(g.widget(game.toLatin1().constData()))->click();
+        QStringList from{"cmdStart", "cmdEiler", "cmdBlackWhite", "cmdBlack", "cmdWhite"};
+        for (const Square& s : squareTable())
+            from << QString::fromStdString(s.control);
+        int tried = 0;
+        for (const QString& name : from) {
+            QWidget* control = g.widget(name.toLatin1().constData());
+            if (!control->isVisible())
+                continue;
+            ++tried;
+            for (const bool back : {false, true}) {
+                control->setFocus(Qt::TabFocusReason);
+                QCOMPARE(g.focused(), name);
+                press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                QVERIFY2(g.focused() != QStringLiteral("cmdExit"),
+                         qPrintable(QStringLiteral("%1 from %2 lands on the exit button")
+                                        .arg(back ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"), name)));
+            }
+        }
+        QCOMPARE(tried, game == QStringLiteral("cmdBlackWhite") ? 5 : 3 + 64);
+
+        QVERIFY(tabTo(g, QStringLiteral("cmdExit")));
+        const auto state = g.game.logic.state();
+        for (const bool back : {true, false}) {
+            QVERIFY(tabTo(g, QStringLiteral("cmdExit")));
+            press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(g.focused(), back ? QStringLiteral("txtResult") : QStringLiteral("txtKod"));
+            press(Qt::Key_Space);
+        }
+        QVERIFY(g.game.form.widget()->isVisible());
+        QCOMPARE(g.game.logic.state().tourMode, state.tourMode);
+        QCOMPARE(g.game.logic.state().stepCount, state.stepCount);
     }
 
     // On the board the arrow keys move to the neighbouring square on the
@@ -218,6 +271,59 @@ private slots:
             QCOMPARE(g.focused(), QString::fromLatin1(lone));
         }
         QVERIFY(g.game.form.widget()->isVisible());  // the exit button was not pressed
+    }
+
+    // An arrow that finds no square further on tells «край доски» on the
+    // square, which keeps the focus; an arrow held at the edge tells it
+    // once, a new press again; a move off the edge takes the news back.
+    // With the board turned the edge is the screen's edge all the same.
+    void boardEdgeIsTold_data()
+    {
+        QTest::addColumn<bool>("turned");
+        QTest::newRow("board as it opens") << false;
+        QTest::newRow("board turned") << true;
+    }
+    void boardEdgeIsTold()
+    {
+        QFETCH(bool, turned);
+        Game g;
+        QVERIFY(g.open());
+        static_cast<QCheckBox*>(g.widget("chkRotate"))->setChecked(turned);
+        QVERIFY(tabTo(g, QStringLiteral("cmdPole11")));
+        QWidget* corner = g.widget("cmdPole11");
+        const QString edge = QStringLiteral("край доски");
+        press(Qt::Key_Right);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next != corner);
+        QCOMPARE(next->accessibleDescription(), QString());  // a move is no edge
+        press(Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), corner);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Down}) {
+            corner->setAccessibleDescription(QStringLiteral("(heard)"));
+            press(key);
+            QCOMPARE(QApplication::focusWidget(), corner);
+            QCOMPARE(corner->accessibleDescription(), edge);
+            corner->setAccessibleDescription(QStringLiteral("(heard)"));
+            for (int k = 0; k < 3; ++k) {
+                QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(corner, &held);
+            }
+            QCOMPARE(QApplication::focusWidget(), corner);
+            QCOMPARE(corner->accessibleDescription(), QStringLiteral("(heard)"));
+        }
+        // Held from the next square, the arrow reaches the edge and tells it.
+        press(Qt::Key_Right);
+        for (int k = 0; k < 3; ++k) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &held);
+        }
+        QCOMPARE(QApplication::focusWidget(), corner);
+        QCOMPARE(corner->accessibleDescription(), edge);
+        press(Qt::Key_Up);
+        QVERIFY(QApplication::focusWidget() != corner);
+        QCOMPARE(corner->accessibleDescription(), QString());
+        QCOMPARE(QApplication::focusWidget()->accessibleDescription(), QString());
+        QCOMPARE(g.text("txtPole"), std::string());  // the edge clicks nothing
     }
 
     // Return and Enter press the focused button only while its mark shows;

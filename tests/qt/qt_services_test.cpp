@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QMenu>
 #include <QStyleHints>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +24,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "shell/qt/application.h"
 #include "shell/qt/qt_picture.h"
 #include "shell/qt/qt_services.h"
 #include "shell/qt/qt_toolkit.h"
@@ -35,6 +38,30 @@ class QtServicesTest : public QObject {
     Q_OBJECT
 
 private:
+    // «ОК», the Cyrillic letters О and К.
+    const QString cyrillicOk = QString::fromUtf16(u"\u041E\u041A");
+
+    // Qt's Russian translations loaded as the game loads them at its start;
+    // false where they are not installed.
+    static bool loadQtRussian()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
+            return false;
+        static const bool loaded = [] {
+            tivirim::qt::speakRussian();
+            // The windows made before take the new language now, as the
+            // game's, made after it, have it from the start.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            return true;
+        }();
+        return loaded;
+    }
+#define LOAD_QT_RUSSIAN()                                                                       \
+    do {                                                                                        \
+        if (!loadQtRussian())                                                                   \
+            QSKIP("Qt's Russian translations (qt6-translations-l10n) are not installed here"); \
+    } while (false)
+
     std::unique_ptr<QtForm> form;
     std::unique_ptr<tivirim::qt::QtDialogs> dialogs;
     std::unique_ptr<QTemporaryDir> folder;
@@ -87,12 +114,23 @@ private slots:
     }
 
     // Style 48 shows a modal box over the window with the warning
-    // (exclamation) icon and one OK button.
+    // (exclamation) icon and one OK button, which says «ОК» in Cyrillic
+    // letters whether Qt's Russian translation is loaded or not.
+    void messageBoxStyle48IsAWarningWithOneOk_data()
+    {
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("Qt's own words in English") << false;
+        QTest::newRow("Qt's Russian translation loaded") << true;
+    }
     void messageBoxStyle48IsAWarningWithOneOk()
     {
+        QFETCH(bool, translated);
+        if (translated)
+            LOAD_QT_RUSSIAN();
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QList<QAbstractButton*> buttons;
         QMessageBox::StandardButton only = QMessageBox::NoButton;
+        QString okSays;
         QString title;
         QString text;
         QWidget* parent = nullptr;
@@ -103,6 +141,7 @@ private slots:
             icon = box->icon();
             buttons = box->buttons();
             only = box->standardButton(buttons.value(0));
+            okSays = buttons.value(0)->text();
             title = box->windowTitle();
             text = box->text();
             parent = box->parentWidget();
@@ -113,14 +152,16 @@ private slots:
         QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(buttons.size(), 1);
         QCOMPARE(only, QMessageBox::Ok);
+        QCOMPARE(okSays, cyrillicOk);
         QCOMPARE(title, QStringLiteral("Сообщение"));
         QCOMPARE(text, QStringLiteral("Не получилось! Попробуем ещё раз!"));
         QCOMPARE(parent, form->widget());
         QVERIFY(modal);
     }
 
-    // The input box shows its prompt and title and gives back the typed
-    // text in composed form, or an empty text when it is cancelled.
+    // The input box shows its prompt and title and its buttons «ОК» (in
+    // Cyrillic letters) and «Отмена», and gives back the typed text in
+    // composed form, or an empty text when it is cancelled.
     void inputBoxGivesTheTypedText_data()
     {
         QTest::addColumn<QString>("typed");
@@ -140,12 +181,15 @@ private slots:
         QFETCH(QString, answer);
         QString prompt;
         QString title;
+        QStringList buttons;
         QString offered = "(none)";
         whenModalOpens(form->widget(), [&](QWidget* dialog) {
             auto* input = qobject_cast<QInputDialog*>(dialog);
             QVERIFY(input != nullptr);
             prompt = input->labelText();
             title = input->windowTitle();
+            for (const QPushButton* button : input->findChildren<QPushButton*>())
+                buttons << button->text();
             auto* edit = input->findChild<QLineEdit*>();
             QVERIFY(edit != nullptr);
             offered = edit->text();
@@ -160,7 +204,24 @@ private slots:
         QCOMPARE(QString::fromStdString(result), answer);
         QCOMPARE(prompt, QStringLiteral("Новый король игры, введите Ваше имя"));
         QCOMPARE(title, QStringLiteral("Ура новому королю игры!!!"));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({cyrillicOk, QStringLiteral("Отмена")}));
         QCOMPARE(offered, QString());
+    }
+
+    // With Qt's Russian translations installed, Qt's own words are Russian:
+    // the cancel button of a dialog, a line's context menu.
+    void qtSpeaksRussian()
+    {
+        LOAD_QT_RUSSIAN();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QLineEdit line;
+        std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
+        QStringList words;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                words << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(words.contains(QStringLiteral("Копировать")), qPrintable(words.join(QStringLiteral(", "))));
     }
 
     // No timer tick reaches the logic while a dialog is open, whether the
