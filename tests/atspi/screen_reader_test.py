@@ -22,6 +22,12 @@
 #    the race pictures, the answer buttons, the text boxes and the scroll
 #    bars (by their labels, value and all) have names, and the two options
 #    stand in a group named «Координаты»;
+#  - the text boxes are named by their label and their value in the words
+#    a child hears («Поле: цэ 6», «Очки: 20», «Путь: 4», «Время: 12
+#    секунд», «нет» when empty or "--"), and show no text of their own;
+#    their text changes reach the screen reader as no text event and as a
+#    change of the name that carries no text, so that «Время», ticking
+#    while it has the focus, is not spoken every second;
 #  - news of the game is the description of the object that has the focus,
 #    changed with an object:property-change:accessible-description event,
 #    and cleared when the focus moves on: each draw («Ход N: е 4»), the
@@ -65,8 +71,24 @@ DRAW = re.compile(rf"^Ход (\d+): {SQUARE}$")
 KNIGHT_ON = re.compile(rf"^Ход (\d+): конь на {SQUARE}$")
 LOST = re.compile(r"^Ход (\d+): (неверно|акула догнала), игра окончена$")
 
-EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description",
+          "object:property-change:accessible-name", "object:text-changed")
 TEXT_ROLES = ("text", "entry")
+# The text boxes' names: the label, then the value as it is said.
+BOX_NAME = re.compile(r"^(Поле|Очки|Путь|Время): (.+)$")
+BOX_VALUE = {
+    "Поле": re.compile(rf"^(нет|Э|{SQUARE})$"),
+    "Очки": re.compile(r"^(нет|-?\d+)$"),
+    "Путь": re.compile(r"^(нет|\d+)$"),
+    "Время": re.compile(r"^(нет|(\d+) (секунда|секунды|секунд))$"),
+}
+
+
+def seconds_word(n):
+    """The word Russian puts after a number of seconds."""
+    if 11 <= n % 100 <= 14:
+        return "секунд"
+    return {1: "секунда", 2: "секунды", 3: "секунды", 4: "секунды"}.get(n % 10, "секунд")
 BOARD = "the board"
 # The Tab stops in order: role, name. The answer buttons are there only in
 # «Белое-Чёрное»; the option stop is the option that is selected.
@@ -137,6 +159,24 @@ def role_wanted(role, wanted):
     return role in wanted if isinstance(wanted, tuple) else role == wanted
 
 
+def box_parts(obj):
+    """A text box's label and spoken value, from its name; None for any
+    other object."""
+    try:
+        if obj.get_role_name() not in TEXT_ROLES:
+            return None
+        match = BOX_NAME.match(obj.get_name())
+    except GLib.Error:
+        return None
+    return (match.group(1), match.group(2)) if match else None
+
+
+def stop_name(obj):
+    """The name a stop is known by: a text box by its label."""
+    parts = box_parts(obj)
+    return parts[0] if parts else said(obj.get_name())
+
+
 def states_of(obj):
     return {pyatspi.stateToString(s).lower().replace("_", " ") for s in obj.get_state_set().get_states()}
 
@@ -202,6 +242,7 @@ class Game:
         self.pos = None         # the focused square's place, while on the board
         self.view = View()
         self.textless = 0       # description events that carried no text
+        self.renamed = []       # (box, data) of each name change of a text box
         self.stderr = open(os.path.join(folder, "program.log"), "w+")
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_QPA_PLATFORM="xcb")
@@ -224,6 +265,19 @@ class Game:
             if event.detail1:
                 self.focused = event.source
                 self.log.append(("focus", event.source, None))
+            return
+        if event.type.startswith("object:text-changed"):
+            parts = box_parts(event.source)
+            self.report.check(parts is None, f"{event.type} {event.any_data!r} came from the box "
+                              f"{describe(event.source)}, whose text a screen reader would speak")
+            return
+        if event.type.startswith("object:property-change:accessible-name"):
+            parts = box_parts(event.source)
+            if parts is not None:
+                self.renamed.append((event.source, event.any_data))
+                self.report.check(not isinstance(event.any_data, str),
+                                  f"the name change of {describe(event.source)} carries the text "
+                                  f"{event.any_data!r}, which a screen reader speaks")
             return
         # A screen reader speaks the text that the event carries (Orca does,
         # and says nothing for an event that carries anything else: Qt 6.4's
@@ -341,7 +395,7 @@ class Game:
                           f"but does not hold it")
         if left is not None and left != now:
             news = left.get_description()
-            standing = STANDING.get(said(left.get_name()), "")
+            standing = STANDING.get(stop_name(left), "")
             self.report.check(news == standing, f"{describe(left)} keeps the news {news!r} after the focus left "
                               f"it, not {standing!r}")
         return now
@@ -380,10 +434,12 @@ class Game:
     # -- the window's stops -------------------------------------------------
 
     def check_stop(self, obj, role, name, why):
-        got_role, got_name, states = obj.get_role_name(), said(obj.get_name()), states_of(obj)
+        got_role, got_name, states = obj.get_role_name(), stop_name(obj), states_of(obj)
         want_name = self.view.square_name(*self.pos) if name == BOARD else name
         ok = self.report.check(role_wanted(got_role, role) and got_name == want_name,
                                f"{why}: focus on {got_role} {got_name!r}, not {role} {want_name!r}")
+        if ok and role == TEXT_ROLES:
+            check_box(self.report, obj, why)
         missing = [s for s in FOCUSED_STATES if s not in states]
         self.report.check(not missing, f"{why}: {got_role} {got_name!r} lacks the states {missing}")
         if name in STANDING:
@@ -401,7 +457,7 @@ class Game:
             if name == BOARD:
                 if obj.get_role_name() == "push button" and said(obj.get_name()) not in [n for _, n in stops]:
                     return i
-            elif role_wanted(obj.get_role_name(), role) and said(obj.get_name()) == name:
+            elif role_wanted(obj.get_role_name(), role) and stop_name(obj) == name:
                 return i
         raise Failed(f"the focus is on {describe(obj)}, which is none of the stops {stops}")
 
@@ -482,7 +538,32 @@ class Game:
 
 
 def text_of(obj):
-    return Atspi.Text.get_text(obj, 0, -1).strip()
+    return Atspi.Text.get_text(obj, 0, -1)
+
+
+def check_box(report, box, why):
+    """A text box says its value as a child hears it, and shows no text of
+    its own."""
+    label, value = box_parts(box)
+    match = BOX_VALUE[label].match(value)
+    report.check(match is not None, f"{why}: the box {label} says {value!r}")
+    if match and label == "Время" and match.group(2):
+        n = int(match.group(2))
+        report.check(match.group(3) == seconds_word(n), f"{why}: the box {label} says {value!r}, "
+                     f"not «{n} {seconds_word(n)}»")
+    shown = text_of(box)
+    report.check(shown == "", f"{why}: the box {label} shows the text {shown!r}")
+
+
+def box(game, label):
+    found = [c for c in game.children(game.window) if (box_parts(c) or ("",))[0] == label]
+    if len(found) != 1:
+        raise Failed(f"{len(found)} text boxes named «{label}: …» in the window")
+    return found[0]
+
+
+def box_value(game, label):
+    return box_parts(box(game, label))[1]
 
 
 def check_tree(game, report, what):
@@ -515,6 +596,10 @@ def first_start(program, folder, report):
                      f"the window is {describe(game.window)}, titled {game.title()!r}, on a first start")
         game.check_stop(game.focused, *STOPS[0], "the window opens")
         check_tree(game, report, "the opened window")
+        for label in BOX_VALUE:
+            check_box(report, box(game, label), "the opened window")
+            value = box_value(game, label)
+            report.check(value == "нет", f"the box {label} says {value!r} before any game, not «нет»")
 
         game.walk_stops("labels on")
         game.squares = game.walk_board("labels on")
@@ -567,6 +652,10 @@ def click_square_game(game, report):
     game.focus_stop(*STOPS[0])
     match = game.expect_news(game.press("space"), DRAW, "first draw of «Нажми на поле»")
     report.check(int(match.group(1)) == 1, f"the first draw is told as {match.group(0)!r}")
+    target = box_value(game, "Поле")
+    report.check(target == f"{match.group(2)} {match.group(3)}", f"the box Поле says {target!r} after the news "
+                 f"{match.group(0)!r}")
+    seconds_tick_unspoken(game, report)
     game.focus_stop("push button", BOARD)
     for draw, key in enumerate(("space", "Return", "KP_Enter"), start=2):
         game.go_to(game.view.place_of(*spoken_square(match)))
@@ -577,6 +666,30 @@ def click_square_game(game, report):
     game.go_to(wrong)
     lost = game.expect_news(game.press("space"), LOST, "news of the wrong answer")
     report.check(lost.group(0) == "Ход 4: неверно, игра окончена", f"the wrong answer is told as {lost.group(0)!r}")
+    target = box_value(game, "Поле")
+    report.check(target == "нет", f"after the game the box Поле, showing \"--\", says {target!r}, not «нет»")
+
+
+def seconds_tick_unspoken(game, report):
+    """«Время» with the focus while a game runs: its name follows the
+    seconds, each tick told by a change of the name that carries no text,
+    and nothing is spoken."""
+    timer = game.focus_stop(TEXT_ROLES, "Время")
+    mark, renames = len(game.log), len(game.renamed)
+    seen = [box_value(game, "Время")]
+
+    def ticked_twice():
+        value = box_value(game, "Время")
+        if value != seen[-1]:
+            seen.append(value)
+        return len(seen) >= 3
+    game.wait_until(ticked_twice, "two ticks of «Время» while it has the focus", 4 + KEY_LIMIT)
+    game.settle()
+    told = [data for source, data in game.renamed[renames:] if source == timer]
+    report.check(len(told) >= 2, f"«Время» went {seen} while it had the focus, told by {len(told)} name changes")
+    news = game.news_since(mark)
+    report.check(not news, f"«Время» ticking with the focus brought the news {news}")
+    check_box(report, timer, "«Время» ticking")
 
 
 KNIGHT_STEPS = [(1, 2), (2, 1), (2, -1), (1, -2), (-1, -2), (-2, -1), (-2, 1), (-1, 2)]
@@ -588,6 +701,8 @@ def knight_tour(game, report):
     game.focus_stop(*STOPS[1])
     match = game.expect_news(game.press("space"), KNIGHT_ON, "news of the tour's start")
     report.check(int(match.group(1)) == 1, f"the tour's start is told as {match.group(0)!r}")
+    shown = box_value(game, "Поле")
+    report.check(shown == "Э", f"in the tour the box Поле says {shown!r}, not «Э»")
     file, rank = spoken_square(match)
     start = game.view.place_of(file, rank)
     game.view.marks = {start: "конь"}
@@ -730,12 +845,10 @@ def white_black_game(game, report):
 def summary(game, report, right):
     """F2 from controls of each kind, twice on the first, after the game
     was lost: no game in play."""
-    boxes = {name: next(c for c in game.children(game.window)
-                        if c.get_role_name() in TEXT_ROLES and c.get_name() == name)
-             for name in ("Очки", "Путь", "Время")}
-    score, path, seconds = (text_of(boxes[n]) for n in ("Очки", "Путь", "Время"))
+    score, path, time_said = (box_value(game, n) for n in ("Очки", "Путь", "Время"))
     report.check((score, path) == (str(10 * right), str(right)),
-                 f"after {right} right answers at level 10 the boxes show {score!r} points, path {path!r}")
+                 f"after {right} right answers at level 10 the boxes say {score!r} points, path {path!r}")
+    seconds = time_said.split(" ")[0]
     want = f"Игра не идёт. Очки {score}, путь {path}, время {seconds}. Король игры Маша, 120 очков"
     for role, name, presses in (("push button", "Белое", 2), (TEXT_ROLES, "Время", 1), ("push button", "Выход", 1),
                                 ("scroll bar", "ДИСТАНЦИЯ 120", 1), ("check box", "Перевернуть доску", 1)):

@@ -3,12 +3,14 @@
 // description of the control that has the focus.
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
 
+#include "shell/qt/accessibility.h"
 #include "shell/qt/qt_game.h"
 #include "tests/qt/qt_test_support.h"
 
@@ -76,10 +78,10 @@ private slots:
             {"cmdExit", QAccessible::Button, "Выход"},
             {"cmdPole11", QAccessible::Button, "а 1, чёрное"},
             {"cmd54", QAccessible::Button, "е 4, белое"},
-            {"txtPole", QAccessible::EditableText, "Поле"},
-            {"txtResult", QAccessible::EditableText, "Очки"},
-            {"txtKod", QAccessible::EditableText, "Путь"},
-            {"txtTimer", QAccessible::EditableText, "Время"},
+            {"txtPole", QAccessible::EditableText, "Поле: нет"},
+            {"txtResult", QAccessible::EditableText, "Очки: нет"},
+            {"txtKod", QAccessible::EditableText, "Путь: нет"},
+            {"txtTimer", QAccessible::EditableText, "Время: нет"},
             {"hsbLavel", QAccessible::ScrollBar, "УРОВЕНЬ 10"},
             {"hsbDist", QAccessible::ScrollBar, "ДИСТАНЦИЯ 120"},
             {"chkRotate", QAccessible::CheckBox, "Перевернуть доску"},
@@ -122,6 +124,91 @@ private slots:
         for (int k = 0; k < 3; ++k)
             QTest::keyClick(level, Qt::Key_Left);
         QCOMPARE(of(level)->text(QAccessible::Name), QStringLiteral("УРОВЕНЬ  7"));
+    }
+
+    // The value boxes are heard with their values in the words a child
+    // hears: the square as Russian players say it, numbers without their
+    // leading blank, the seconds with the word Russian puts after the
+    // number, «нет» for an empty box or a square shown as "--"; what a
+    // child types, as it is. The box stays an editable text, but its text
+    // interface shows none of its Latin or blank-padded text.
+    void valueBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        const struct {
+            const char* box;
+            const char* text;
+            const char* name;
+        } cases[] = {
+            {"txtPole", "", "Поле: нет"},           {"txtPole", "c6", "Поле: цэ 6"},
+            {"txtPole", "g3", "Поле: жэ 3"},        {"txtPole", "h8", "Поле: аш 8"},
+            {"txtPole", "--", "Поле: нет"},         {"txtPole", "Э", "Поле: Э"},
+            {"txtPole", " ", "Поле: нет"},          {"txtPole", "g33", "Поле: g33"},
+            {"txtResult", " 20", "Очки: 20"},       {"txtResult", "0", "Очки: 0"},
+            {"txtResult", "-10", "Очки: -10"},      {"txtResult", "", "Очки: нет"},
+            {"txtKod", " 4", "Путь: 4"},            {"txtKod", " 64", "Путь: 64"},
+            {"txtTimer", " 0", "Время: 0 секунд"},  {"txtTimer", " 1", "Время: 1 секунда"},
+            {"txtTimer", " 2", "Время: 2 секунды"}, {"txtTimer", " 4", "Время: 4 секунды"},
+            {"txtTimer", " 5", "Время: 5 секунд"},  {"txtTimer", " 11", "Время: 11 секунд"},
+            {"txtTimer", " 12", "Время: 12 секунд"}, {"txtTimer", " 14", "Время: 14 секунд"},
+            {"txtTimer", " 21", "Время: 21 секунда"}, {"txtTimer", " 22", "Время: 22 секунды"},
+            {"txtTimer", " 25", "Время: 25 секунд"}, {"txtTimer", " 101", "Время: 101 секунда"},
+            {"txtTimer", " 111", "Время: 111 секунд"}, {"txtTimer", " 112", "Время: 112 секунд"},
+            {"txtTimer", " 1000", "Время: 1000 секунд"}, {"txtTimer", "", "Время: нет"},
+            {"txtTimer", "+3", "Время: +3"},        {"txtTimer", "12a", "Время: 12a"},
+        };
+        for (const auto& c : cases)
+            QTest::addRow("%s «%s»", c.box, c.text) << c.box << QString::fromUtf8(c.text) << QString::fromUtf8(c.name);
+    }
+    void valueBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        Shown shown;
+        auto* edit = part<QLineEdit>(shown.game.form, box.toLatin1().constData());
+        edit->setText(text);
+        QAccessibleInterface* control = of(edit);
+        QCOMPARE(control->text(QAccessible::Name), name);
+        QCOMPARE(control->role(), QAccessible::EditableText);
+        QVERIFY(control->state().editable);
+        QAccessibleTextInterface* shownText = control->textInterface();
+        QVERIFY(shownText != nullptr);
+        QCOMPARE(shownText->characterCount(), 0);
+        QCOMPARE(shownText->text(0, edit->text().size()), QString());
+    }
+
+    // The value boxes' own text, caret and selection events go to no
+    // screen reader (the seconds ticking in «Время» would be spoken every
+    // second), while their name changes, their focus and the text events
+    // of any other line do.
+    void noTextEventOfAValueBoxIsTold()
+    {
+        Shown shown;
+        QLineEdit elsewhere;
+        const QString from = QStringLiteral(" 1");
+        const QString to = QStringLiteral(" 2");
+        for (const char* name : {"txtPole", "txtResult", "txtKod", "txtTimer"}) {
+            auto* box = part<QLineEdit>(shown.game.form, name);
+            for (QLineEdit* line : {box, &elsewhere}) {
+                const bool told = line == &elsewhere;
+                QAccessibleTextUpdateEvent updated(line, 0, from, to);
+                QAccessibleTextInsertEvent inserted(line, 0, to);
+                QAccessibleTextRemoveEvent removed(line, 0, from);
+                QAccessibleTextCursorEvent caret(line, 1);
+                QAccessibleTextSelectionEvent selected(line, 0, 2);
+                for (QAccessibleEvent* event :
+                     std::initializer_list<QAccessibleEvent*>{&updated, &inserted, &removed, &caret, &selected})
+                    QVERIFY2(tivirim::qt::toScreenReaders(event) == told,
+                             qPrintable(QStringLiteral("event %1 of %2").arg(event->type()).arg(line->objectName())));
+            }
+            QAccessibleEvent renamed(box, QAccessible::NameChanged);
+            QVERIFY(tivirim::qt::toScreenReaders(&renamed));
+            QAccessibleEvent focused(box, QAccessible::Focus);
+            QVERIFY(tivirim::qt::toScreenReaders(&focused));
+        }
     }
 
     // News is said as the description of the control that has the focus
