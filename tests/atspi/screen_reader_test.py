@@ -112,6 +112,7 @@ STOPS = [
 # What a control says of itself as its description when no news is on it.
 STANDING = {"Выход": "закрыть игру"}
 EDGE = "край доски"
+NO_GAME = "Игра не идёт. Начни новую игру"
 ANSWER_NAMES = ("Чёрное", "Белое")
 FOCUSED_STATES = ("focused", "focusable", "showing", "visible", "enabled", "sensitive")
 
@@ -657,6 +658,9 @@ def click_square_game(game, report):
                  f"{match.group(0)!r}")
     seconds_tick_unspoken(game, report)
     game.focus_stop("push button", BOARD)
+    text = game.news_after(game.press("F2"), "news after F2 in «Нажми на поле»")
+    want = f"Найди {match.group(2)} {match.group(3)}. "
+    report.check(text.startswith(want), f"F2 in «Нажми на поле» says {text!r}, not {want!r} first")
     for draw, key in enumerate(("space", "Return", "KP_Enter"), start=2):
         game.go_to(game.view.place_of(*spoken_square(match)))
         match = game.expect_news(game.press(key), DRAW, f"draw {draw} after {key} on the right square")
@@ -668,6 +672,9 @@ def click_square_game(game, report):
     report.check(lost.group(0) == "Ход 4: неверно, игра окончена", f"the wrong answer is told as {lost.group(0)!r}")
     target = box_value(game, "Поле")
     report.check(target == "нет", f"after the game the box Поле, showing \"--\", says {target!r}, not «нет»")
+    # A square pressed once the game is over is no answer.
+    text = game.news_after(game.press("space"), "news of a square pressed after the game")
+    report.check(text == NO_GAME, f"a square pressed after the game says {text!r}, not {NO_GAME!r}")
 
 
 def seconds_tick_unspoken(game, report):
@@ -713,11 +720,22 @@ def knight_tour(game, report):
     target = game.view.place_of(to_file, to_rank)
     game.go_to(target)
     square = game.focused
-    game.press("space")
+    arrived = game.news_after(game.press("space"), "news of the knight's move")
+    words = f"{FILE_WORDS[to_file - 1]} {to_rank}"
+    report.check(arrived == f"Ход 2: конь на {words}", f"the knight's move to {words} is told as {arrived!r}")
     game.view.marks = {start: "1", target: "конь"}
     want = game.view.square_name(*target)
     game.wait_until(lambda: said(square.get_name()) == want, f"name {want!r} on the square the knight moved to")
+    text = game.news_after(game.press("F2"), "news after F2 in the tour")
+    report.check(text.startswith(f"Конь на {words}, ход 2. "), f"F2 in the tour says {text!r}")
+    # A square no knight's move away, and the square the knight came from.
+    near = next((x, y) for x, y in ((target[0] + 1, target[1]), (target[0] - 1, target[1])) if 0 <= x < 8)
+    game.go_to(near)
+    text = game.news_after(game.press("space"), "news of a click that is no knight's move")
+    report.check(text == "так конь не ходит", f"a click that is no knight's move says {text!r}")
     game.go_to(start)
+    text = game.news_after(game.press("space"), "news of a move onto the square the knight came from")
+    report.check(text == "здесь конь уже был", f"a move onto a visited square says {text!r}")
 
     level = game.focus_stop("scroll bar", "УРОВЕНЬ 10")
     for key, value in (("Left", 9), ("Right", 10)):
