@@ -1,5 +1,7 @@
 #include "shell/qt/announcer.h"
 
+#include <utility>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
@@ -52,14 +54,26 @@ QtAnnouncer::QtAnnouncer(QWidget* window) : window_(window)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (described_ != now)
             forget();
+        // News told while no control of the window had the focus (a message
+        // box just closed) is told again on the control the focus comes
+        // back to: a screen reader speaks the window's coming back, not a
+        // description the window took before.
+        if (!owed_.isEmpty() && now != nullptr && now->window() == window_) {
+            const QString news = std::exchange(owed_, QString());
+            describe(now, news);
+            described_ = now;
+        }
     });
 }
 
 void QtAnnouncer::announce(const std::string& text)
 {
     QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr || focused->window() != window_)
+    owed_.clear();
+    if (focused == nullptr || focused->window() != window_) {
         focused = window_;
+        owed_ = QString::fromStdString(text);
+    }
     if (described_ != focused)
         forget();
     const QString news = QString::fromStdString(text);

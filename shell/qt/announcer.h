@@ -21,7 +21,8 @@ void setStandingDescription(QWidget* widget, const QString& text);
 // heard again.
 class QtAnnouncer : public QObject, public Announcer {
 public:
-    // News with no control focused is told about the window.
+    // News with no control focused is told about the window, and again on
+    // the control that takes the focus next.
     explicit QtAnnouncer(QWidget* window);
 
     void announce(const std::string& text) override;
@@ -32,6 +33,7 @@ private:
 
     QWidget* window_;
     QPointer<QWidget> described_;
+    QString owed_;  // news told while no control of the window had the focus
 };
 
 }  // namespace tivirim::qt

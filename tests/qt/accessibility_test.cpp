@@ -253,6 +253,40 @@ private slots:
         QCOMPARE(exit->accessibleDescription(), QStringLiteral("закрыть игру"));
         QCOMPARE(of(exit)->text(QAccessible::Description), QStringLiteral("закрыть игру"));
     }
+
+    // News told while no control of the window has the focus (a message box
+    // is open, or just closed) is told about the window, and again on the
+    // control the focus comes back to, so that it is the last thing heard
+    // (the knight's new square after the shark's catch); once told there,
+    // or replaced by newer news, it is not told again.
+    void newsWhileTheFocusIsAway()
+    {
+        Shown shown;
+        tivirim::qt::QtGame& game = shown.game;
+        QVERIFY(QTest::qWaitForWindowActive(shown.window));
+        QWidget* h8 = part(game.form, "cmd88");
+        h8->setFocus();
+        QWidget away;
+        QLineEdit line(&away);
+        away.show();
+        away.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&away));
+        line.setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), &line);
+
+        game.announcer.announce("Ход 1: конь на бэ 8");
+        QCOMPARE(shown.window->accessibleDescription(), QStringLiteral("Ход 1: конь на бэ 8"));
+        QCOMPARE(h8->accessibleDescription(), QString());
+        away.hide();
+        shown.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown.window));
+        h8->setFocus();
+        QTRY_COMPARE(h8->accessibleDescription(), QStringLiteral("Ход 1: конь на бэ 8"));
+
+        QWidget* a1 = part(game.form, "cmdPole11");
+        a1->setFocus();
+        QCOMPARE(a1->accessibleDescription(), QString());
+    }
 };
 
 QTEST_MAIN(AccessibilityTest)
