@@ -32,13 +32,17 @@
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "shell/qt/journal_file.h"
+#include "tests/child_report.h"
+#include "tests/folder_names.h"
 #include "tests/working_folder.h"
 
 namespace tivirim::qt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Report = std::map<std::string, std::string>;
+using testing::at;
+using testing::Report;
+using testing::shown;
 
 const std::string header = journal::headerLine();
 
@@ -168,20 +172,6 @@ Report runInChild(const std::function<void(Report&)>& work, std::chrono::seconds
     return finish(start(work), Clock::now() + limit);
 }
 
-std::string at(const Report& r, const std::string& key)
-{
-    const auto it = r.find(key);
-    return it == r.end() ? "<none>" : it->second;
-}
-
-std::string shown(const Report& r)
-{
-    std::string out;
-    for (const auto& [key, value] : r)
-        out += "\n  " + key + "=" + value;
-    return out;
-}
-
 // The bytes of a regular file, opened so that nothing else is ever opened.
 std::string bytesOf(const std::string& path)
 {
@@ -200,34 +190,15 @@ std::string bytesOf(const std::string& path)
 // The names in a folder, in order, a blank between.
 std::string names(const std::string& dir)
 {
-    std::vector<std::string> found;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                found.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(found.begin(), found.end());
-    std::string out;
-    for (const std::string& name : found)
-        out += (out.empty() ? "" : " ") + name;
-    return out;
+    return testing::joinedNamesIn(dir);
 }
 
 // What a folder holds: each name, its kind, a regular file's link count
 // and bytes, a link's target. Pipes, sockets and folders are never opened.
 std::string listing(const std::string& dir)
 {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
     std::string out;
-    for (const std::string& name : names) {
+    for (const std::string& name : testing::namesIn(dir)) {
         const std::string path = dir + "/" + name;
         struct stat st {};
         out += name + ": ";

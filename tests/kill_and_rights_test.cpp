@@ -42,6 +42,7 @@
 #include "shell/qt/journal_file.h"
 #include "record/record_files.h"
 #include "tests/child_process.h"
+#include "tests/child_report.h"
 #include "tests/fake_toolkit.h"
 
 namespace tivirim::testing {
@@ -402,8 +403,6 @@ TEST(KilledAtAnyMoment, RecordFilesStayWhole)
 
 const uid_t nobody = 65534;
 
-// What the player's own process saw, as "key=value" lines.
-using Report = std::map<std::string, std::string>;
 
 // Runs play in a forked child process; what it saw comes back through a
 // pipe, with "status" its exit status. A child that reports "error" fails.
@@ -534,21 +533,6 @@ void startWinAndPlayOn(Report& r, bool removeAfterStart, const std::string& won)
     r["next.messages"] = std::to_string(tk.messages.size() - before);
     r["next.message"] = tk.messages.size() > before ? tk.messages.back().text : "";
     r["next.questions"] = std::to_string(tk.questions.size());
-}
-
-// A value the player reported, or "<none>".
-std::string at(const Report& r, const std::string& key)
-{
-    const auto it = r.find(key);
-    return it == r.end() ? "<none>" : it->second;
-}
-
-std::string shown(const Report& r)
-{
-    std::string out;
-    for (const auto& [key, value] : r)
-        out += "\n  " + key + "=" + value;
-    return out;
 }
 
 // A record file the player may not read or write is never lost or cut:

@@ -31,6 +31,7 @@
 #include "record/record_files.h"
 #include "shell/form1.h"
 #include "tests/fake_toolkit.h"
+#include "tests/folder_names.h"
 #include "tests/record_copy.h"
 #include "tests/working_folder.h"
 
@@ -132,18 +133,7 @@ std::string bytes(const std::string& name)
 // The names in the working folder, sorted, one blank between them.
 std::string entries()
 {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(".");
-    while (const dirent* e = dir ? ::readdir(dir) : nullptr)
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    if (dir)
-        ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    std::string all;
-    for (const std::string& n : names)
-        all += (all.empty() ? "" : " ") + n;
-    return all;
+    return joinedNamesIn(".");
 }
 
 ino_t inodeOf(const std::string& name)
