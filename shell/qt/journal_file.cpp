@@ -86,20 +86,18 @@ enum class Made {
     NotTaken,  // the file system makes no journal that way
 };
 
-// The header written to a file of a name of its own, which then takes the
-// journal's name, by renaming or by linking. The file of its own is gone
-// on every path but the one that gives it the journal's name.
-// A file of a name of its own that a copy killed while it made the journal
-// left beside it: the journal's name, a dot and 12 hexadecimal digits.
-bool leftByAMaking(std::string_view entry, std::string_view journal)
+// A file of a making's own beside the journal: the journal's name, a dot
+// and 12 hexadecimal digits.
+bool ofAMaking(std::string_view entry, std::string_view journal)
 {
     if (entry.size() != journal.size() + 13 || !entry.starts_with(journal) || entry[journal.size()] != '.')
         return false;
     return entry.find_first_not_of("0123456789abcdef", journal.size() + 1) == std::string_view::npos;
 }
 
-// Those files, once they are a minute old: a making takes a moment.
-void removeLeftByMakings(const std::string& fileName)
+// Each file of a making beside the journal, with what lstat says of it.
+template <typename Each>
+void forEachMaking(const std::string& fileName, Each each)
 {
     const std::size_t slash = fileName.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
@@ -107,19 +105,43 @@ void removeLeftByMakings(const std::string& fileName)
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return;
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!leftByAMaking(entry->d_name, journal))
+        if (!ofAMaking(entry->d_name, journal))
             continue;
         const std::string path = slash == std::string::npos ? entry->d_name : folder + entry->d_name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 60)
-            (void)::unlink(path.c_str());
+        if (::lstat(path.c_str(), &st) == 0)
+            each(path, st);
     }
     ::closedir(dir);
 }
 
+// The files that copies killed while they made the journal left, once they
+// are a minute old: a making takes a moment.
+void removeLeftByMakings(const std::string& fileName)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    forEachMaking(fileName, [&now](const std::string& path, const struct stat& st) {
+        if (S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 60)
+            (void)::unlink(path.c_str());
+    });
+}
+
+// The journal's second name is a making's own file: another copy has just
+// linked the journal it made, and removes that name at once.
+bool linkedByAMaking(const std::string& fileName, const struct stat& journal)
+{
+    bool found = false;
+    forEachMaking(fileName, [&](const std::string&, const struct stat& st) {
+        found = found || (st.st_ino == journal.st_ino && st.st_dev == journal.st_dev);
+    });
+    return found;
+}
+
+// The header written to a file of a name of its own, which then takes the
+// journal's name, by renaming or by linking. The file of its own is gone
+// on every path but the one that gives it the journal's name.
 Made makeBeside(const std::string& fileName, JournalMaking making, int& fd)
 {
     removeLeftByMakings(fileName);
@@ -209,14 +231,20 @@ int openJournalFile(const std::string& fileName, JournalMaking making, bool& hea
         if (fd < 0)
             return -1;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_nlink != 1 || st.st_size == 0)) {
-            // Two names: another copy linking the journal it made, or a
-            // link to a file elsewhere. Empty: another copy made it in
-            // place and is about to write its header. A moment tells.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0) {
+            // Empty: another copy made it in place and is about to write
+            // its header. A moment tells.
             const timespec pause {0, 10 * 1000 * 1000};
             ::nanosleep(&pause, nullptr);
         }
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        // Two names are one too many, unless the other is a making's own
+        // file (another copy linking the journal it made, which is gone a
+        // moment later); a link to a file elsewhere is refused.
+        const auto oneName = [&] {
+            return st.st_nlink == 1
+                || (st.st_nlink == 2 && (linkedByAMaking(fileName, st) || (::fstat(fd, &st) == 0 && st.st_nlink == 1)));
+        };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !oneName()) {
             ::close(fd);
             return -1;
         }
