@@ -29,6 +29,48 @@ struct SquareAnswers {
 // A heat map: the 64 squares, each at its place on the screen.
 using HeatMap = std::array<SquareAnswers, 64>;
 
+// The local dates a reading counts ("2026-12-01"), both ends included; an
+// empty end is open. Lines outside are read and passed over.
+struct Period {
+    std::string from;
+    std::string to;
+};
+
+// What a reading counts: the period, and the reader's clock, against which
+// a line dated more than a day ahead is set aside (a PC with a wrong clock).
+struct ReadOptions {
+    Period period;
+    std::optional<std::int64_t> nowUtcMs;  // nothing: no line is set aside
+    // The reader's local date: the trend ends at it, or at the period's end
+    // when that comes sooner. Empty: the trend ends at the period's end, or
+    // at the latest day of play.
+    std::string today;
+};
+
+// The answers of one game kind.
+struct KindFigures {
+    std::int64_t answers = 0;
+    std::int64_t right = 0;
+    // The median time of its right answers, in ms: in «Нажми на поле» to
+    // find the square, in «Белое-Чёрное» to answer, in the tour per move.
+    std::optional<std::int64_t> medianMs;
+    std::optional<double> rightShare() const
+    {
+        return answers ? std::optional<double>(double(right) / double(answers)) : std::nullopt;
+    }
+};
+
+// Whether the share of right answers rose: the two weeks up to the trend's
+// end against the two weeks before.
+enum class TrendWord { Better, Worse, Same, TooFew };
+struct Trend {
+    TrendWord word = TrendWord::TooFew;
+    std::int64_t recentAnswers = 0;
+    std::int64_t recentRight = 0;
+    std::int64_t earlierAnswers = 0;
+    std::int64_t earlierRight = 0;
+};
+
 // One game kind at one level.
 struct LevelScores {
     std::int64_t games = 0;
@@ -77,6 +119,13 @@ struct PlayerPage {
     // Answers counted above but drawn on no map: their square is no square
     // of the board.
     std::int64_t unplaced = 0;
+    // The answers of each game kind, and the trend of all three together.
+    std::map<journal::Game, KindFigures> kinds;
+    Trend trend;
+    // Lines passed over: of a game whose end was already read (a journal
+    // copied onto itself), and dated more than a day ahead of the reader.
+    std::int64_t repeatedLines = 0;
+    std::int64_t futureLines = 0;
 };
 
 // Why a journal could not be read.
@@ -109,6 +158,13 @@ struct ReadReport {
     // and their journals that could not be read (each row says which).
     std::int64_t unwritableFolders = 0;
     std::int64_t unreadableJournals = 0;
+    // Lines passed over, as on the page (every journal's together).
+    std::int64_t repeatedLines = 0;
+    std::int64_t futureLines = 0;
+    // A class folder: the players who have no journal yet, and those whose
+    // journal could not be read, by name.
+    std::vector<std::string> notPlayed;
+    std::vector<std::string> unreadable;
 };
 
 // One row of the class table.
@@ -116,8 +172,11 @@ struct ClassRow {
     std::string name;
     std::string folder;                     // the player's folder
     std::int64_t games = 0;
+    std::int64_t answers = 0;
     std::int64_t rightAnswers = 0;
     std::optional<std::int64_t> medianFindMs;
+    std::map<journal::Game, KindFigures> kinds;
+    Trend trend;
     std::vector<std::string> weakestSquares;  // up to three, weakest first (normal names)
     std::string lastPlayed;
     std::optional<std::int64_t> lastPlayedUtcMs;  // the same as an instant, for sorting

@@ -40,6 +40,9 @@ PlayerResult readPlayer(const std::string& folder, const std::string& name,
 struct ClassResult {
     std::vector<ClassRow> rows;  // by name (nameBefore)
     ReadReport report;           // NoPlayers when no sub-folder is a player's
+    // The whole class as one page, «Весь класс»: every player's answers on
+    // one set of maps.
+    PlayerPage whole;
 };
 ClassResult readClass(const std::string& folder, const ProgressFn& progress = {},
                       const CancelFn& cancel = {});
