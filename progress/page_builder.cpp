@@ -27,7 +27,7 @@ Cell placeOnScreen(const Square& target, bool turned)
 
 }  // namespace
 
-PageBuilder::PageBuilder(std::string name)
+PageBuilder::PageBuilder(std::string name, ReadOptions options) : options_(std::move(options))
 {
     page_.name = std::move(name);
 }

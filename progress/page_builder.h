@@ -34,7 +34,7 @@ public:
     // The tour's board has 64 squares: a longer run can't be a knight's.
     static constexpr std::size_t maxTourSquares = 64;
 
-    explicit PageBuilder(std::string name = {});
+    explicit PageBuilder(std::string name = {}, ReadOptions options = {});
     void add(const journal::Entry& entry);
     // The page; the games still open are counted as games whose end never
     // came: their answers and their time up to their last line.
@@ -66,6 +66,7 @@ private:
     static void tally(Tally& square, const journal::Entry& entry);
     static SquareAnswers answersOf(const Tally& tally);
 
+    ReadOptions options_;
     PlayerPage page_;
     std::array<Tally, 64> clickAsItStands_;
     std::array<Tally, 64> clickTurned_;

@@ -87,6 +87,8 @@ struct DayPlay {
     // than a few hours (a clock set between them) adds none.
     std::int64_t playedMs = 0;
     std::map<journal::Game, double> bestScore;  // the day's best score per game
+    // The same by game, then level: a chart of one level's scores.
+    std::map<journal::Game, std::map<int, double>> bestByLevel;
 };
 
 struct PlayerPage {

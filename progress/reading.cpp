@@ -208,16 +208,17 @@ FolderKind folderKind(const std::string& folder)
     return FolderKind::Empty;
 }
 
-PlayerResult readPlayer(const std::string& folder, const std::string& name,
+PlayerResult readPlayer(const std::string& folder, const std::string& name, const ReadOptions& options,
                         const ProgressFn& progress, const CancelFn& cancel)
 {
-    PageBuilder builder(name.empty() ? lastName(folder) : name);
+    PageBuilder builder(name.empty() ? lastName(folder) : name, options);
     const Progress told{progress, cancel};
     ReadReport report = readJournal(folder, builder, told);
     return PlayerResult{builder.finish(), report};
 }
 
-ClassResult readClass(const std::string& folder, const ProgressFn& progress, const CancelFn& cancel)
+ClassResult readClass(const std::string& folder, const ReadOptions& options, const ProgressFn& progress,
+                      const CancelFn& cancel)
 {
     ClassResult result;
     if (!isOpenFolder(folder)) {
@@ -259,7 +260,7 @@ ClassResult readClass(const std::string& folder, const ProgressFn& progress, con
         told.total += journalSize(p.folder);
     ReadReport& all = result.report;
     for (const Player& p : players) {
-        PageBuilder builder(p.name);
+        PageBuilder builder(p.name, options);
         const ReadReport report = readJournal(p.folder, builder, told);
         told.before += report.bytes;
         all.bytes += report.bytes;

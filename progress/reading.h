@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ enum class FolderKind {
     Class,    // holds players' folders
     Empty,    // neither
     Missing,  // no folder there, or one that can't be opened
+    NotAFolder,  // a file, a journal one among them, given for a folder
 };
 FolderKind folderKind(const std::string& folder);
 
@@ -32,7 +34,8 @@ struct PlayerResult {
     ReadReport report;
 };
 PlayerResult readPlayer(const std::string& folder, const std::string& name,
-                        const ProgressFn& progress = {}, const CancelFn& cancel = {});
+                        const ReadOptions& options = {}, const ProgressFn& progress = {},
+                        const CancelFn& cancel = {});
 
 // A class folder's players are its sub-folders (one level, never further;
 // names beginning with a dot left out) that hold a journal or the game's
@@ -44,8 +47,39 @@ struct ClassResult {
     // one set of maps.
     PlayerPage whole;
 };
-ClassResult readClass(const std::string& folder, const ProgressFn& progress = {},
-                      const CancelFn& cancel = {});
+ClassResult readClass(const std::string& folder, const ReadOptions& options = {},
+                      const ProgressFn& progress = {}, const CancelFn& cancel = {});
+
+// A folder read, then followed while it is shown: each update reads only
+// the bytes appended to its journals since the last (journals only grow);
+// a journal that shrank or was replaced is read anew, and players' folders
+// that appear in a class folder are taken in. Not for two threads at once.
+class FolderFollower {
+public:
+    enum class As {
+        Found,   // as folderKind finds it
+        Player,  // one player's folder
+    };
+    FolderFollower(std::string folder, As as, std::string name, ReadOptions options);
+    ~FolderFollower();
+    FolderFollower(const FolderFollower&) = delete;
+    FolderFollower& operator=(const FolderFollower&) = delete;
+
+    // Reads what is new; the first update reads everything. True when what
+    // was read changes what is shown.
+    bool update(const ProgressFn& progress = {}, const CancelFn& cancel = {});
+    bool isClass() const;
+    PlayerResult player() const;  // as readPlayer gives it
+    ClassResult klass() const;    // as readClass gives it
+    // The folders and journals whose notices are worth an update.
+    std::vector<std::string> watched() const;
+    // Every journal byte read since it was made.
+    std::int64_t bytesRead() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The full name of the user who runs the program, or the login where it
 // has none.
@@ -63,7 +97,7 @@ bool nameBefore(const std::string& a, const std::string& b);
 enum class ClassColumn { Name, Games, RightAnswers, MedianFind, Weakest, LastPlayed };
 void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending);
 
-// The class table as CSV (RFC 4180, UTF-8, no byte order mark): a header
+// The class table as CSV (RFC 4180, UTF-8, beginning with a byte order mark): a header
 // row in Russian, then the rows as given. A cell that begins with = + - @,
 // a tab or a CR begins with an apostrophe, so that a spreadsheet takes it
 // as text.

@@ -90,9 +90,9 @@ FolderRead readNow(const QString& folder, FolderReading::As as, const QString& n
         read.isClass = kind == FolderKind::Class || (kind == FolderKind::Empty && holdsFolders(folder));
     }
     if (read.isClass)
-        read.klass = readClass(path, progress, cancel);
+        read.klass = readClass(path, {}, progress, cancel);
     else
-        read.player = readPlayer(path, playerName(folder, name).toStdString(), progress, cancel);
+        read.player = readPlayer(path, playerName(folder, name).toStdString(), {}, progress, cancel);
     return read;
 }
 

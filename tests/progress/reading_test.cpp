@@ -484,14 +484,14 @@ TEST(Reading, ProgressAndCancel)
     const std::string classFolder = std::string(PROGRESS_FIXTURES) + "/class";
     const auto before = snapshot(PROGRESS_FIXTURES);
     std::vector<ReadProgress> told;
-    const ClassResult all = readClass(classFolder, [&](const ReadProgress& p) { told.push_back(p); });
+    const ClassResult all = readClass(classFolder, {}, [&](const ReadProgress& p) { told.push_back(p); });
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().bytesRead, all.report.bytes);
     EXPECT_EQ(told.back().bytesTotal, all.report.bytes);
     for (std::size_t i = 1; i < told.size(); ++i)
         EXPECT_LE(told[i - 1].bytesRead, told[i].bytesRead);
     EXPECT_FALSE(all.report.cancelled);
-    const ClassResult stopped = readClass(classFolder, {}, [] { return true; });
+    const ClassResult stopped = readClass(classFolder, {}, {}, [] { return true; });
     EXPECT_TRUE(stopped.report.cancelled);
     EXPECT_TRUE(stopped.rows.empty());
     EXPECT_EQ(snapshot(PROGRESS_FIXTURES), before);
@@ -508,7 +508,7 @@ TEST(Reading, StopsInTheMiddleOfAJournal)
     const std::string folder = playerWith(dir.path(), journalOf(lines));
     std::int64_t told = 0;
     const PlayerResult r = readPlayer(
-        folder, "Петя", [&](const ReadProgress& p) { told = p.bytesRead; }, [&] { return told > 0; });
+        folder, "Петя", {}, [&](const ReadProgress& p) { told = p.bytesRead; }, [&] { return told > 0; });
     EXPECT_TRUE(r.report.cancelled);
     EXPECT_EQ(r.report.bytes, 64 * 1024);
     EXPECT_EQ(told, 64 * 1024);
