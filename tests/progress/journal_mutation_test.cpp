@@ -261,21 +261,25 @@ void checkRow(const PlayerPage& page, const ReadReport& report)
     for (const std::string& name : row.weakestSquares) {
         const Square* s = squareNamed(name);
         check(s && page.clickAsItStands[std::size_t(s->cell)].answers
-                       + page.clickTurned[std::size_t(63 - s->cell)].answers > 0,
-              "a weak square never asked: " + name);
+                       + page.clickTurned[std::size_t(63 - s->cell)].answers >= weakLeastAnswers,
+              "a weak square asked too few times: " + name);
+        check(s && page.clickAsItStands[std::size_t(s->cell)].wrong + page.clickTurned[std::size_t(63 - s->cell)].wrong > 0,
+              "a weak square never missed: " + name);
     }
     std::vector<ClassRow> rows{row, row};
     rows[1].name = "=" + page.name;
-    for (const ClassColumn column : {ClassColumn::Name, ClassColumn::MedianFind, ClassColumn::LastPlayed})
+    for (const ClassColumn column : {ClassColumn::Name, ClassColumn::ClickMedian, ClassColumn::ClickShare, ClassColumn::Trend,
+                                     ClassColumn::LastPlayed})
         sortRows(rows, column, false);
     const std::string csv = classTableCsv(rows);
-    std::size_t start = 0;
+    check(csv.rfind("\xEF\xBB\xBF", 0) == 0, "a CSV with no byte order mark");
+    std::size_t start = 3;
     int records = 0;
     while (start < csv.size()) {
         const std::size_t end = csv.find("\r\n", start);
         check(end != std::string::npos, "a CSV record with no line end");
         const auto fields = journal::splitFields(std::string_view(csv).substr(start, end - start));
-        check(fields && fields->size() == 6, "a CSV record that does not read back");
+        check(fields && int(fields->size()) == classColumnCount, "a CSV record that does not read back");
         start = end + 2;
         ++records;
     }
