@@ -299,6 +299,42 @@ TEST(ClassTable, CsvBytesOfASmallClass)
                                          "Дима,0,,,,,,,,,,ещё не играл\r\n"
                                          "Егор,,,,,,,,,,,журнал не прочитан: на месте журнала папка\r\n");
     EXPECT_EQ(classTableCsv({}), csvHeader);
+    // A game kind with no answer has no share and no time.
+    ClassRow unasked = figures("Жора", FolderState::Read, 1);
+    unasked.kinds[Game::Tour] = KindFigures{};
+    EXPECT_EQ(classTableCsv({unasked}), csvHeader + "Жора,1,,,,,,,мало данных,,,\r\n");
+}
+
+// A player's row carries the page's figures: games, answers, each game
+// kind's, the trend, the weak squares, the last game, and how the journal
+// was read.
+TEST(ClassTable, RowOfAPage)
+{
+    PlayerPage page;
+    page.name = "Аня";
+    page.games = 3;
+    page.answers = 40;
+    page.rightAnswers = 30;
+    page.kinds[journal::Game::Colour] = KindFigures{40, 30, 1200};
+    page.trend = Trend{TrendWord::Better, 20, 18, 20, 12};
+    page.clickAsItStands[std::size_t(squareNamed("e4")->cell)] = SquareAnswers{5, 4, 700};
+    page.lastPlayed = "2026-12-24T16:45:12.345+03:00";
+    page.lastPlayedUtcMs = 1798119912345;
+    ReadReport report;
+    report.counts.skipped = 2;
+    const ClassRow row = classRow(page, report, "/класс/Аня");
+    EXPECT_EQ(row.name, "Аня");
+    EXPECT_EQ(row.folder, "/класс/Аня");
+    EXPECT_EQ(row.games, 3);
+    EXPECT_EQ(row.answers, 40);
+    EXPECT_EQ(row.rightAnswers, 30);
+    ASSERT_EQ(row.kinds.size(), 1u);
+    EXPECT_EQ(row.kinds.at(journal::Game::Colour).medianMs, 1200);
+    EXPECT_EQ(row.trend.word, TrendWord::Better);
+    EXPECT_EQ(row.trend.earlierRight, 12);
+    EXPECT_EQ(row.weakestSquares, (std::vector<std::string>{"e4"}));
+    EXPECT_EQ(row.lastPlayedUtcMs, page.lastPlayedUtcMs);
+    EXPECT_EQ(row.report.counts.skipped, 2);
 }
 
 // The note on a row: «ещё не играл», or «журнал не прочитан: » and a short

@@ -119,6 +119,8 @@ TEST(Weakness, JudgedWithItsEvidence)
     EXPECT_NEAR(wrongLowerBound(9, 10), 0.6523, 1e-4);
     EXPECT_NEAR(wrongLowerBound(2, 3), 0.2535, 1e-4);
     EXPECT_EQ(wrongLowerBound(0, 0), 0);
+    for (const std::int64_t n : {1, 3, 10, 407, 1000000})
+        EXPECT_EQ(wrongLowerBound(0, n), 0) << n;  // exactly, not a rounding above it
 
     PlayerPage page;
     setClick(page, "d5", false, 3, 2);
