@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,10 @@ struct Expected {
     std::array<std::vector<std::int64_t>, 64> asItStands, turned, colour;  // right times
     std::array<std::int64_t, 64> asItStandsWrong{}, turnedWrong{}, colourWrong{};
     std::vector<std::int64_t> find;
+    // A game is counted once: the lines of a game whose end was read are
+    // repeated lines, counted as such and nothing else.
+    std::set<std::string> ended;
+    std::int64_t repeated = 0;
 };
 
 void countLines(const std::string& bytes, Expected& x)
@@ -153,6 +158,12 @@ void expect(const journal::Entry& e, Expected& x)
 {
     const auto time = journal::parseTime(e.time);
     check(bool(time), "an entry with no time: " + e.time);
+    if (x.ended.count(e.gameId)) {
+        ++x.repeated;
+        return;
+    }
+    if (e.event == journal::Event::End)
+        x.ended.insert(e.gameId);
     if (!x.any || time->utcMs > x.latestUtc) {
         x.latestUtc = time->utcMs;
         x.any = true;
@@ -223,6 +234,7 @@ void checkMap(const HeatMap& map, const std::array<std::vector<std::int64_t>, 64
 
 void checkPage(const PlayerPage& p, const Expected& x)
 {
+    check(p.repeatedLines == x.repeated, "repeated lines");
     check(p.answers == x.answers, "answers");
     check(p.rightAnswers == x.right, "right answers");
     std::int64_t drawn = 0;
