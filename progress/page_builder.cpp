@@ -32,6 +32,31 @@ PageBuilder::PageBuilder(std::string name, ReadOptions options) : options_(std::
     page_.name = std::move(name);
 }
 
+PageBuilder::PageBuilder(const PageBuilder& other)
+    : options_(other.options_), page_(other.page_), clickAsItStands_(other.clickAsItStands_),
+      clickTurned_(other.clickTurned_), colour_(other.colour_), clickFind_(other.clickFind_),
+      bestTour_(other.bestTour_), scores_(other.scores_), open_(other.open_)
+{
+    indexOpenGames();
+}
+
+PageBuilder& PageBuilder::operator=(const PageBuilder& other)
+{
+    if (this != &other) {
+        PageBuilder copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+// The index of the open games points into this builder's own list.
+void PageBuilder::indexOpenGames()
+{
+    openById_.clear();
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+        openById_.emplace(it->id, it);
+}
+
 void PageBuilder::tally(Tally& square, const Entry& entry)
 {
     ++square.answers;

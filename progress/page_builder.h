@@ -35,6 +35,11 @@ public:
     static constexpr std::size_t maxTourSquares = 64;
 
     explicit PageBuilder(std::string name = {}, ReadOptions options = {});
+    // A copy goes on, or finishes, on its own.
+    PageBuilder(const PageBuilder& other);
+    PageBuilder& operator=(const PageBuilder& other);
+    PageBuilder(PageBuilder&&) = default;
+    PageBuilder& operator=(PageBuilder&&) = default;
     void add(const journal::Entry& entry);
     // The page; the games still open are counted as games whose end never
     // came: their answers and their time up to their last line.
@@ -59,6 +64,7 @@ private:
         long double sum = 0;
     };
 
+    void indexOpenGames();
     OpenGame& openGame(const journal::Entry& entry, const journal::Time& time);
     void endGame(std::list<OpenGame>::iterator game, const journal::Entry* end);
     void endRun(OpenGame& game);
