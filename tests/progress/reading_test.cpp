@@ -414,6 +414,44 @@ const std::vector<Case>& cases()
          [](const std::string& dir) { return playerWith(dir, journalOf(goodLine())); },
          true, false,
          {{"kind", player}, {"state", noPlayers}, {"rows", "0"}}},
+        {"RecordFileAtTheTopOfAClass",
+         [](const std::string& dir) {
+             writeFile(dir + "/класс/record.dat", "12\r\n");
+             writeFile(dir + "/класс/name.dat", "Учитель\r\n");
+             playerWith(dir + "/класс", journalOf(goodLine()));
+             std::filesystem::create_directories(dir + "/класс/Аня");
+             return dir + "/класс";
+         },
+         true, false,
+         {{"kind", classKind}, {"state", readState}, {"rows", "2"},
+          {"row", "Аня/0/" + noJournal + ";Петя/1/" + readState}}},
+        {"JournalAtTheTopOfAFolderWithFolders",
+         [](const std::string& dir) {
+             const std::string folder = playerWith(dir, journalOf(goodLine()));
+             std::filesystem::create_directories(folder + "/Фото");
+             return folder;
+         },
+         false, false,
+         {{"kind", player}, {"state", readState}, {"games", "1"}}},
+        {"JournalAtTheTopInAnyForm",
+         [](const std::string& dir) {
+             std::filesystem::create_directories(dir + "/Петя/Фото");
+             std::filesystem::create_symlink("нет такого", dir + "/Петя/journal.csv");
+             return dir + "/Петя";
+         },
+         false, false,
+         {{"kind", player}, {"state", noJournal}}},
+        {"ClassRowsThatCantBeRead",
+         [](const std::string& dir) {
+             playerWith(dir + "/класс", journalOf(goodLine()));
+             std::filesystem::create_directories(dir + "/класс/Вова/journal.csv");
+             writeFile(dir + "/класс/Галя/journal.csv", journalOf(goodLine()));
+             ::chmod((dir + "/класс/Галя").c_str(), 0);
+             return dir + "/класс";
+         },
+         true, true,
+         {{"kind", classKind}, {"state", readState}, {"rows", "3"},
+          {"row", "Вова/0/" + unreadable + ";Галя/0/" + unreadable + ";Петя/1/" + readState}}},
         {"NoSuchFolder",
          [](const std::string& dir) { return dir + "/нет"; },
          false, false,
