@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "journal/journal.h"
+#include "progress/page_builder.h"
 #include "progress/reading.h"
 #include "tests/progress/folders.h"
 
@@ -348,9 +349,9 @@ TEST(FolderFollower, WholeClassHoldsEveryAnswer)
     }
 }
 
-// Stopped in the middle of a journal, an update keeps what was read; the
-// next goes on from there, reading no byte twice, and ends as a fresh
-// reading does.
+// Stopped in the middle of a journal, an update keeps what was read and
+// shows the rows read to their end; the next goes on from there, reading
+// no byte twice, and ends as a fresh reading does.
 TEST(FolderFollower, StoppedUpdateGoesOnWhereItStopped)
 {
     TempFolder dir;
@@ -358,22 +359,47 @@ TEST(FolderFollower, StoppedUpdateGoesOnWhereItStopped)
     std::string lines;
     for (int g = 0; lines.size() < 300 * 1024; g += 50)
         lines += gameLines(g, g + 50);
-    writeFile(klass + "/Аня/journal.csv", journalOf(lines));
-    writeFile(klass + "/Боря/journal.csv", journalOf(gameLines(0, 3)));
-    const std::int64_t total = std::int64_t(std::filesystem::file_size(klass + "/Аня/journal.csv")
-                                            + std::filesystem::file_size(klass + "/Боря/journal.csv"));
+    writeFile(klass + "/Аня/journal.csv", journalOf(gameLines(0, 3)));
+    writeFile(klass + "/Боря/journal.csv", journalOf(lines));
+    std::filesystem::create_directories(klass + "/Вова");
+    const std::int64_t first = std::int64_t(std::filesystem::file_size(klass + "/Аня/journal.csv"));
+    const std::int64_t total = first + std::int64_t(std::filesystem::file_size(klass + "/Боря/journal.csv"));
     FolderFollower follower(klass, FolderFollower::As::Class, "", {});
     std::int64_t told = 0;
-    follower.update([&](const ReadProgress& p) { told = p.bytesRead; }, [&] { return told > 0; });
-    EXPECT_TRUE(follower.klass().report.cancelled);
-    EXPECT_GT(follower.bytesRead(), 0);
+    EXPECT_TRUE(follower.update([&](const ReadProgress& p) { told = p.bytesRead; }, [&] { return told > first; }));
+    const ClassResult stopped = follower.klass();
+    EXPECT_TRUE(stopped.report.cancelled);
+    EXPECT_GT(follower.bytesRead(), first);
     EXPECT_LT(follower.bytesRead(), total);
-    EXPECT_FALSE(follower.klass().report.counts.tornLastLine);  // stopped, not torn
-    EXPECT_NE(reportText(follower.klass().report), "");
+    ASSERT_EQ(stopped.rows.size(), 1u);
+    EXPECT_EQ(stopped.rows[0].name, "Аня");
+    EXPECT_FALSE(stopped.report.counts.tornLastLine);  // stopped, not torn
+    EXPECT_NE(reportText(stopped.report), "");
     EXPECT_TRUE(follower.update());
     EXPECT_EQ(follower.bytesRead(), total);
     EXPECT_FALSE(follower.klass().report.cancelled);
     EXPECT_EQ(describe(follower.klass()), describe(readClass(klass)));
+}
+
+// A copy of a page's builder goes on on its own: a game open in both ends
+// in the copy alone, and the original is as it was.
+TEST(FolderFollower, BuilderCopyGoesOnOnItsOwn)
+{
+    const std::string lines = gameLines(2, 3);
+    const std::size_t lastBreak = lines.rfind('\n', lines.size() - 2) + 1;
+    PageBuilder builder("Петя");
+    journal::JournalReader reader([&builder](const journal::Entry& e) { builder.add(e); });
+    reader.feed(lines.substr(0, lastBreak));  // the answers, not the end
+    PageBuilder copy(builder);
+    const auto end = journal::parseLine(lines.substr(lastBreak, lines.size() - lastBreak - 2));
+    ASSERT_TRUE(end);
+    copy.add(*end);
+    const PlayerPage ended = copy.finish();
+    const PlayerPage open = builder.finish();
+    EXPECT_EQ(ended.games, 1);
+    EXPECT_EQ(open.games, 1);
+    EXPECT_EQ(ended.scores.size(), 1u);  // the end was counted in the copy
+    EXPECT_TRUE(open.scores.empty());    // and not in the original
 }
 
 // The names worth a watch: the folder, each row's folder, and each journal
