@@ -147,6 +147,7 @@ enum class FolderState {
     Unreadable,      // a journal that can't be read
     NoPlayers,       // a folder with no player's folder in it
     Missing,         // no such folder, or one that can't be opened
+    NotAFolder,      // a file given for a folder
 };
 
 struct ReadReport {
