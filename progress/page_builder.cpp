@@ -49,9 +49,10 @@ std::optional<std::uint64_t> idNumber(const std::string& id)
 
 }  // namespace
 
-PageBuilder::PageBuilder(std::string name, ReadOptions options)
+PageBuilder::PageBuilder(std::string name, ReadOptions options, Detail detail)
 {
     options_ = std::move(options);
+    squareTimes_ = detail == Detail::Page;
     page_.name = std::move(name);
 }
 
@@ -97,13 +98,15 @@ bool PageBuilder::inPeriod(const std::string& localDate) const
     return (period.from.empty() || localDate >= period.from) && (period.to.empty() || localDate <= period.to);
 }
 
-void PageBuilder::tally(Tally& square, const Entry& entry)
+void PageBuilder::tally(Tally& square, const Entry& entry) const
 {
     ++square.answers;
-    if (entry.right)
-        square.right.add(entry.ms);
-    else
+    if (entry.right) {
+        if (squareTimes_)
+            square.right.add(entry.ms);
+    } else {
         ++square.wrong;
+    }
 }
 
 PageBuilder::OpenGame& PageBuilder::openGame(const Entry& entry, const journal::Time& time)

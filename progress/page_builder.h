@@ -51,6 +51,9 @@ struct PageTally {
     };
 
     ReadOptions options_;
+    // The median time of each square: a page's maps need it, a class
+    // table's row does not, and it is most of a builder's memory.
+    bool squareTimes_ = true;
     PlayerPage page_;
     std::array<Tally, 64> clickAsItStands_;
     std::array<Tally, 64> clickTurned_;
@@ -91,7 +94,11 @@ public:
     static constexpr int trendDays = 14;
     static constexpr std::int64_t trendLeastAnswers = 20;
 
-    explicit PageBuilder(std::string name = {}, ReadOptions options = {});
+    // What the builder keeps: all a page shows, or what a class table's row
+    // shows (every figure but the squares' median times).
+    enum class Detail { Page, Row };
+
+    explicit PageBuilder(std::string name = {}, ReadOptions options = {}, Detail detail = Detail::Page);
     // A copy goes on by itself: a snapshot of a reading that goes on.
     PageBuilder(const PageBuilder& other);
     PageBuilder& operator=(const PageBuilder& other);
@@ -113,7 +120,7 @@ private:
     bool inPeriod(const std::string& localDate) const;
     Trend trend() const;
     void reindex();
-    static void tally(Tally& square, const journal::Entry& entry);
+    void tally(Tally& square, const journal::Entry& entry) const;
     static SquareAnswers answersOf(const Tally& tally);
 
     std::unordered_map<std::string, std::list<OpenGame>::iterator> openById_;

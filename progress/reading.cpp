@@ -182,7 +182,10 @@ struct Journal {
 
     void renew(const ReadOptions& options, PageBuilder* wholeBuilder)
     {
-        builder = std::make_unique<PageBuilder>(name, options);
+        // A class's row shows no map, so it keeps no square's times; its
+        // page is read on its own when it is opened.
+        builder = std::make_unique<PageBuilder>(
+            name, options, wholeBuilder ? PageBuilder::Detail::Row : PageBuilder::Detail::Page);
         whole = wholeBuilder;
         reader = std::make_unique<journal::JournalReader>([this](const journal::Entry& e) {
             builder->add(e);
