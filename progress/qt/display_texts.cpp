@@ -53,6 +53,11 @@ QString scoreText(double score)
     return russian().toString(score, 'f', 1);
 }
 
+QString scoreText1(double score)
+{
+    return russian().toString(score, 'f', 1);
+}
+
 QString countText(std::int64_t count)
 {
     return russian().toString(qlonglong(count));

@@ -22,6 +22,8 @@ QString secondsNumber(std::int64_t ms);
 QString percentText(double share);
 // A score: whole numbers without decimals, others with one.
 QString scoreText(double score);
+// A score with one decimal, whole or not: "11,0".
+QString scoreText1(double score);
 // A whole number with the thousands apart: "12 345".
 QString countText(std::int64_t count);
 // "1 ч 05 мин", "12 мин", "меньше минуты".

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
@@ -280,6 +281,9 @@ void ProgressWindow::readDone(const FolderRead& read)
         return;
     }
     page_->setPage(player.page);
+    // A page newly opened starts at its top, wherever the last one was left.
+    pageArea_->verticalScrollBar()->setValue(0);
+    pageArea_->horizontalScrollBar()->setValue(0);
     showPlayerPage();
 }
 

@@ -27,12 +27,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QScrollBar>
+
+#include "progress/qt/board_painter.h"
 #include "progress/qt/board_pictures.h"
 #include "progress/qt/board_view.h"
 #include "progress/qt/class_table_model.h"
 #include "progress/qt/folder_reading.h"
 #include "progress/qt/own_folder.h"
+#include "progress/qt/page_numbers.h"
 #include "progress/qt/player_page_view.h"
+#include "progress/qt/progress_charts.h"
 #include "progress/qt/progress_window.h"
 #include "progress/reading.h"
 
@@ -179,6 +188,14 @@ private slots:
     void heatMapColours_data();
     void heatMapColours();
     void boardsSayTheirWeakestSquares();
+    void squaresShowTheirCounts_data();
+    void squaresShowTheirCounts();
+    void dayAxisLabels_data();
+    void dayAxisLabels();
+    void scoreColumnsInOneForm_data();
+    void scoreColumnsInOneForm();
+    void newPageStartsAtTop();
+    void summaryShowsNoCaret();
     void stateTexts_data();
     void stateTexts();
     void unwritableFolder();
@@ -400,6 +417,252 @@ void ProgressWindowTest::boardsSayTheirWeakestSquares()
         QCOMPARE(view->accessibleName(), c.name);
         QCOMPARE(view->accessibleDescription(), c.description);
     }
+}
+
+// A square of a map of wrong answers shows the answers its share stands on
+// beside it («100 % · 2»): painted under the share, and said in words; a
+// square never asked shows nothing, and a map of times shows no count.
+void ProgressWindowTest::squaresShowTheirCounts_data()
+{
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("e4, wrong 2 of 2") << "wrongAsItStands" << "e4" << "100 % · 2";
+    QTest::newRow("d5, right 2 of 2") << "wrongAsItStands" << "d5" << "0 % · 2";
+    QTest::newRow("c3, right once") << "wrongAsItStands" << "c3" << "0 % · 1";
+    QTest::newRow("b7, never asked") << "wrongAsItStands" << "b7" << "";
+    QTest::newRow("turned: h8 in a1's place") << "wrongTurned" << "a1" << "100 % · 1";
+    QTest::newRow("light/dark: c3 wrong once") << "colour" << "c3" << "100 % · 1";
+    QTest::newRow("time: c3 in 2 s, no count") << "timeAsItStands" << "c3" << "2,0";
+}
+
+void ProgressWindowTest::squaresShowTheirCounts()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, place);
+    QFETCH(QString, shown);
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass + QStringLiteral("/Аня"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    auto* view = child<BoardView>(window, board.toLatin1().constData());
+    const Cell cell = tivirim::progress::qt::cellOfName(place.toStdString());
+    const tivirim::progress::qt::SquarePicture& square = view->picture().squares[std::size_t(cell)];
+    QCOMPARE(tivirim::progress::qt::squareText(square), shown);
+
+    // The lower band of the square, under its share, holds ink only where a
+    // count is shown.
+    const QImage shot = view->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRectF rect = view->squareRect(cell);
+    const QColor fill = square.fill;
+    int inked = 0;
+    for (double y = 0.68; y <= 0.84; y += 0.02)
+        for (double x = 0.3; x <= 0.7; x += 0.01) {
+            const QPointF at = rect.topLeft() + QPointF(rect.width() * x, rect.height() * y);
+            const QColor seen = shot.pixelColor(QPoint(int(at.x() * ratio), int(at.y() * ratio)));
+            if (seen.red() + seen.green() + seen.blue() < fill.red() + fill.green() + fill.blue() - 120)
+                ++inked;
+        }
+    const bool counted = shown.contains(QStringLiteral(" · "));
+    QVERIFY2(counted ? inked > 0 : inked == 0, qPrintable(QString::number(inked)));
+    if (counted && board.startsWith(QStringLiteral("wrong")) && shown.startsWith(QStringLiteral("100")))
+        QVERIFY2(view->accessibleDescription().contains(QStringLiteral("(%1 из %1)").arg(shown.section(' ', -1))),
+                 qPrintable(view->accessibleDescription()));
+}
+
+namespace {
+
+// Days of play one after another from a date, each with a score of level 2
+// in «Нажми на поле» and a few minutes played.
+PlayerPage daysOfPlay(int count, const QDate& from)
+{
+    PlayerPage page;
+    page.scores[tivirim::journal::Game::Click][2].games = count;
+    for (int i = 0; i < count; ++i) {
+        DayPlay& day = page.days[from.addDays(i).toString(Qt::ISODate).toStdString()];
+        day.games = 1;
+        day.playedMs = 60000 * (1 + i % 7);
+        day.bestByLevel[tivirim::journal::Game::Click][2] = 10 + i % 5;
+    }
+    return page;
+}
+
+// The texts of the day axis as the chart draws them: its labels' items
+// under the plot area, in scene coordinates.
+std::vector<std::pair<QString, QRectF>> drawnDayLabels(QChart* chart)
+{
+    std::vector<std::pair<QString, QRectF>> labels;
+    const QRectF plot = chart->plotArea();
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text == nullptr || !text->isVisible() || chart->legend()->isAncestorOf(text))
+            continue;
+        const QRectF bounds = text->sceneBoundingRect();
+        if (bounds.top() < plot.bottom() || bounds.center().x() < plot.left() - 1 || bounds.center().x() > plot.right() + 1)
+            continue;
+        const QString words = text->toPlainText();
+        if (words == QStringLiteral("дни игры") || words.isEmpty())
+            continue;
+        labels.emplace_back(words, bounds);
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+    return labels;
+}
+
+}  // namespace
+
+// The charts' day axis holds only the days of play, one after another, and
+// stays readable at any number of them: as many labels as the width holds,
+// each whole (never cut short to «…» or «⋮»), none over another, the first
+// day labelled; a gap a wrong clock made takes no room.
+void ProgressWindowTest::dayAxisLabels_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wrongClock");  // one more day of play, years later
+    for (int days : {3, 25, 200, 800})
+        for (int width : {500, 760, 1000})  // 760: the PDF's chart
+            QTest::addRow("%d days, %d px", days, width) << days << width << false;
+    QTest::newRow("a fortnight, then 19.12.2031") << 14 << 760 << true;
+}
+
+void ProgressWindowTest::dayAxisLabels()
+{
+    QFETCH(int, days);
+    QFETCH(int, width);
+    QFETCH(bool, wrongClock);
+    PlayerPage page = daysOfPlay(days, QDate(2025, 9, 1));
+    if (wrongClock) {
+        page.days["2031-12-19"].games = 1;
+        page.days["2031-12-19"].playedMs = 60000;
+    }
+    const int dayCount = int(page.days.size());
+    using Make = QChart* (*)(const PlayerPage&);
+    for (Make make : {Make(&tivirim::progress::qt::scoresChart), Make(&tivirim::progress::qt::playTimeChart)}) {
+        QGraphicsScene scene;
+        QChart* chart = make(page);
+        scene.addItem(chart);
+        chart->resize(QSizeF(width, 300));
+        QVERIFY(QTest::qWaitFor([&] { return chart->plotArea().width() > 0 && !drawnDayLabels(chart).empty(); },
+                                limitMs));
+        QCoreApplication::processEvents();
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis != nullptr);
+        // One slot per day of play, the wrong clock's day next to the last.
+        QCOMPARE(axis->max() - axis->min(), double(dayCount));
+
+        const auto drawn = drawnDayLabels(chart);
+        QStringList texts;
+        for (const auto& [words, bounds] : drawn)
+            texts << words;
+        QCOMPARE(texts, axis->categoriesLabels());
+        const QString first = QDate(2025, 9, 1).toString(wrongClock ? "dd.MM.yy" : days > 122 ? "dd.MM.yy" : "dd.MM");
+        QCOMPARE(texts.value(0), first);
+        for (const QString& words : texts)
+            QVERIFY2(QDate::fromString(words, words.size() > 5 ? "dd.MM.yy" : "dd.MM").isValid(), qPrintable(words));
+        double widest = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            widest = std::max(widest, drawn[i].second.width());
+            if (i > 0)
+                QVERIFY2(drawn[i - 1].second.right() <= drawn[i].second.left(),
+                         qPrintable(drawn[i - 1].first + " / " + drawn[i].first));
+        }
+        // As many as the width holds, and not far fewer.
+        const double plot = chart->plotArea().width();
+        QVERIFY2(double(drawn.size()) * widest <= plot + widest, qPrintable(QString::number(drawn.size())));
+        QVERIFY2(drawn.size() == std::size_t(dayCount) || double(drawn.size()) * widest * 3 >= plot,
+                 qPrintable(QString::number(drawn.size())));
+    }
+}
+
+// The score table writes each column of scores in one form: whole numbers
+// where every score of the column is whole, else all with one decimal.
+void ProgressWindowTest::scoreColumnsInOneForm_data()
+{
+    QTest::addColumn<QList<double>>("best");
+    QTest::addColumn<QList<double>>("average");
+    QTest::addColumn<QStringList>("bestShown");
+    QTest::addColumn<QStringList>("averageShown");
+    QTest::newRow("all whole") << QList<double>{66, 30} << QList<double>{11, 12} << QStringList{"66", "30"}
+                               << QStringList{"11", "12"};
+    QTest::newRow("11,0 beside 12,5") << QList<double>{66, 30} << QList<double>{11, 12.5} << QStringList{"66", "30"}
+                                      << QStringList{"11,0", "12,5"};
+    QTest::newRow("a best of 7,5") << QList<double>{7.5, 30} << QList<double>{6, 12}
+                                   << QStringList{"7,5", "30,0"} << QStringList{"6", "12"};
+}
+
+void ProgressWindowTest::scoreColumnsInOneForm()
+{
+    QFETCH(QList<double>, best);
+    QFETCH(QList<double>, average);
+    QFETCH(QStringList, bestShown);
+    QFETCH(QStringList, averageShown);
+    PlayerPage page;
+    for (int i = 0; i < best.size(); ++i) {
+        LevelScores& scores = page.scores[tivirim::journal::Game::Click][i + 1];
+        scores.games = 2;
+        scores.best = best[i];
+        scores.average = average[i];
+    }
+    QStringList bests;
+    QStringList averages;
+    for (const auto& row : tivirim::progress::qt::scoreRows(page)) {
+        bests << row.best;
+        averages << row.average;
+    }
+    QCOMPARE(bests, bestShown);
+    QCOMPARE(averages, averageShown);
+}
+
+// A page newly opened starts at its top, whatever the page before was
+// scrolled to.
+void ProgressWindowTest::newPageStartsAtTop()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    auto* scroll = child<QScrollArea>(window, "pageArea")->verticalScrollBar();
+    for (const QString& name : {QStringLiteral("Аня"), QStringLiteral("Борис")}) {
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(rowNamed(table, name), 0));
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(readingEnds(window));
+        QCOMPARE(window.showing(), Showing::PlayerPage);
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->value(), 0);
+        QVERIFY(scroll->maximum() > 0);  // a page longer than the window
+        scroll->setValue(scroll->maximum());
+        QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+        QCOMPARE(window.showing(), Showing::ClassTable);
+    }
+}
+
+// The summary of a page is read-only: Tab reaches it, but no caret is
+// drawn in it (a caret that never blinks makes one show at once).
+void ProgressWindowTest::summaryShowsNoCaret()
+{
+    const int flash = QApplication::cursorFlashTime();
+    const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    QApplication::setCursorFlashTime(0);
+    ProgressWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFolder(fixtureClass + QStringLiteral("/Аня"));
+    QVERIFY(readingEnds(window));
+    auto* summary = child<QLabel>(window, "summary");
+    const QImage before = summary->grab().toImage();
+    summary->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return summary->hasFocus(); }, limitMs));
+    QCoreApplication::processEvents();
+    QCOMPARE(summary->grab().toImage(), before);
+    QVERIFY(summary->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(summary->accessibleName(), QStringLiteral("Итоги"));
 }
 
 // A folder the window can't show as a page or a table says why, in the
