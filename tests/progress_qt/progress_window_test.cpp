@@ -29,6 +29,7 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QLineSeries>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QScrollBar>
@@ -192,6 +193,8 @@ private slots:
     void squaresShowTheirCounts();
     void dayAxisLabels_data();
     void dayAxisLabels();
+    void scoreChartByLevel_data();
+    void scoreChartByLevel();
     void scoreColumnsInOneForm_data();
     void scoreColumnsInOneForm();
     void newPageStartsAtTop();
@@ -576,6 +579,58 @@ void ProgressWindowTest::dayAxisLabels()
         QVERIFY2(drawn.size() == std::size_t(dayCount) || double(drawn.size()) * widest * 3 >= plot,
                  qPrintable(QString::number(drawn.size())));
     }
+}
+
+// The score chart shows one level of each game, the one played most in
+// the period (the higher on a tie), and its legend names it: scores of two
+// levels are never mixed on one line.
+void ProgressWindowTest::scoreChartByLevel_data()
+{
+    QTest::addColumn<int>("level2Games");
+    QTest::addColumn<int>("level3Games");
+    QTest::addColumn<QString>("legend");   // empty: no line
+    QTest::addColumn<QList<double>>("points");
+    QTest::newRow("level 2 played most") << 5 << 2 << "Нажми на поле, уровень 2" << QList<double>{10, 12};
+    QTest::newRow("level 3 played most") << 1 << 4 << "Нажми на поле, уровень 3" << QList<double>{40};
+    QTest::newRow("a tie: the higher") << 3 << 3 << "Нажми на поле, уровень 3" << QList<double>{40};
+    QTest::newRow("no ended game") << 0 << 0 << "" << QList<double>{};
+}
+
+void ProgressWindowTest::scoreChartByLevel()
+{
+    QFETCH(int, level2Games);
+    QFETCH(int, level3Games);
+    QFETCH(QString, legend);
+    QFETCH(QList<double>, points);
+    using tivirim::journal::Game;
+    PlayerPage page;
+    if (level2Games > 0)
+        page.scores[Game::Click][2].games = level2Games;
+    if (level3Games > 0)
+        page.scores[Game::Click][3].games = level3Games;
+    // Level 2 on the 1st and the 3rd, level 3 on the 2nd; «Белое-Чёрное»
+    // with no ended game draws no line.
+    page.days["2026-12-01"].bestByLevel[Game::Click][2] = 10;
+    page.days["2026-12-02"].bestByLevel[Game::Click][3] = 40;
+    page.days["2026-12-03"].bestByLevel[Game::Click][2] = 12;
+    page.days["2026-12-03"].bestByLevel[Game::Colour][1] = 7;
+    std::unique_ptr<QChart> chart(tivirim::progress::qt::scoresChart(page));
+    QStringList names;
+    QList<double> ys;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        QVERIFY(line != nullptr);
+        names << line->name();
+        for (const QPointF& point : line->points())
+            ys << point.y();
+    }
+    QCOMPARE(names, legend.isEmpty() ? QStringList() : QStringList{legend});
+    QCOMPARE(ys, points);
+    if (!legend.isEmpty())
+        QVERIFY2(tivirim::progress::qt::scoresDescription(page).contains(legend.section(',', 0, 0) +
+                                                                         QStringLiteral("», уровень ") +
+                                                                         legend.section(' ', -1)),
+                 qPrintable(tivirim::progress::qt::scoresDescription(page)));
 }
 
 // The score table writes each column of scores in one form: whole numbers
