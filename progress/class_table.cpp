@@ -1,5 +1,6 @@
 // The class table: the order of its rows and its CSV.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "journal/journal.h"
@@ -93,35 +94,145 @@ bool nameBefore(const std::string& a, const std::string& b)
     return a < b;
 }
 
+namespace {
+
+using journal::Game;
+
+// A journal that could not be read has no figures; an empty one has its
+// zeros.
+bool readable(const ClassRow& row)
+{
+    return row.report.state != FolderState::Unreadable && row.report.state != FolderState::Missing;
+}
+
+const KindFigures* kindOf(const ClassRow& row, Game game)
+{
+    const auto found = row.kinds.find(game);
+    return found != row.kinds.end() && found->second.answers > 0 ? &found->second : nullptr;
+}
+
+std::optional<Game> shareGame(ClassColumn column)
+{
+    switch (column) {
+    case ClassColumn::ClickShare:
+        return Game::Click;
+    case ClassColumn::ColourShare:
+        return Game::Colour;
+    case ClassColumn::TourShare:
+        return Game::Tour;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Game> medianGame(ClassColumn column)
+{
+    switch (column) {
+    case ClassColumn::ClickMedian:
+        return Game::Click;
+    case ClassColumn::ColourMedian:
+        return Game::Colour;
+    case ClassColumn::TourMedian:
+        return Game::Tour;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> medianOf(const ClassRow& row, Game game)
+{
+    const KindFigures* kind = kindOf(row, game);
+    return kind ? kind->medianMs : std::nullopt;
+}
+
+// The trend's place in its order; nothing for «мало данных».
+std::optional<int> trendRank(const ClassRow& row)
+{
+    switch (row.trend.word) {
+    case TrendWord::Worse:
+        return 0;
+    case TrendWord::Same:
+        return 1;
+    case TrendWord::Better:
+        return 2;
+    case TrendWord::TooFew:
+        break;
+    }
+    return std::nullopt;
+}
+
+const char* trendText(TrendWord word)
+{
+    switch (word) {
+    case TrendWord::Better:
+        return "лучше";
+    case TrendWord::Worse:
+        return "хуже";
+    case TrendWord::Same:
+        return "без перемен";
+    case TrendWord::TooFew:
+        break;
+    }
+    return "мало данных";
+}
+
+// A share of right answers as a whole percent, rounded half up: "87".
+std::string percentText(const KindFigures& kind)
+{
+    return std::to_string((200 * kind.right + kind.answers) / (2 * kind.answers));
+}
+
+}  // namespace
+
 void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending)
 {
-    // Each column's value compared; a row with none goes last either way.
+    // Each column's value compared, of rows that both have one.
     auto compare = [column](const ClassRow& a, const ClassRow& b) -> int {
         auto numbers = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
+        if (const auto game = shareGame(column)) {
+            // a.right / a.answers against b.right / b.answers, exactly.
+            const KindFigures& x = *kindOf(a, *game);
+            const KindFigures& y = *kindOf(b, *game);
+            return numbers(__int128(x.right) * y.answers, __int128(y.right) * x.answers);
+        }
+        if (const auto game = medianGame(column))
+            return numbers(*medianOf(a, *game), *medianOf(b, *game));
         switch (column) {
         case ClassColumn::Name:
             return nameBefore(a.name, b.name) ? -1 : nameBefore(b.name, a.name) ? 1 : 0;
         case ClassColumn::Games:
             return numbers(a.games, b.games);
-        case ClassColumn::RightAnswers:
-            return numbers(a.rightAnswers, b.rightAnswers);
-        case ClassColumn::MedianFind:
-            return numbers(*a.medianFindMs, *b.medianFindMs);
+        case ClassColumn::Trend:
+            return numbers(*trendRank(a), *trendRank(b));
         case ClassColumn::Weakest:
             return numbers(a.weakestSquares, b.weakestSquares);
         case ClassColumn::LastPlayed:
             return numbers(*a.lastPlayedUtcMs, *b.lastPlayedUtcMs);
+        case ClassColumn::Note: {
+            const std::string x = rowNote(a);
+            const std::string y = rowNote(b);
+            return nameBefore(x, y) ? -1 : nameBefore(y, x) ? 1 : 0;
         }
-        return 0;
+        default:
+            return 0;
+        }
     };
     auto hasValue = [column](const ClassRow& row) {
+        if (const auto game = shareGame(column))
+            return kindOf(row, *game) != nullptr;
+        if (const auto game = medianGame(column))
+            return medianOf(row, *game).has_value();
         switch (column) {
-        case ClassColumn::MedianFind:
-            return row.medianFindMs.has_value();
+        case ClassColumn::Games:
+            return readable(row);
+        case ClassColumn::Trend:
+            return trendRank(row).has_value();
         case ClassColumn::Weakest:
             return !row.weakestSquares.empty();
         case ClassColumn::LastPlayed:
             return row.lastPlayedUtcMs.has_value();
+        case ClassColumn::Note:
+            return !rowNote(row).empty();
         default:
             return true;
         }
@@ -141,8 +252,10 @@ void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending)
 std::string classTableCsv(const std::vector<ClassRow>& rows)
 {
     static const std::vector<std::string> header{
-        "Имя", "Игры", "Верные ответы", "Время поиска (медиана), мс", "Слабые поля", "Последняя игра"};
-    std::string csv;
+        "Имя", "Игры", "Нажми на поле: верно, %", "Нажми на поле: время, мс", "Белое-Чёрное: верно, %",
+        "Белое-Чёрное: время, мс", "Задача Эйлера: верно, %", "Задача Эйлера: время, мс", "Тренд",
+        "Слабые поля", "Последняя игра", "Замечание"};
+    std::string csv = "\xEF\xBB\xBF";
     auto line = [&csv](const std::vector<std::string>& cells) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i)
@@ -153,9 +266,17 @@ std::string classTableCsv(const std::vector<ClassRow>& rows)
     };
     line(header);
     for (const ClassRow& row : rows) {
-        line({row.name, std::to_string(row.games), std::to_string(row.rightAnswers),
-              row.medianFindMs ? std::to_string(*row.medianFindMs) : "", joined(row.weakestSquares),
-              lastPlayedCell(row.lastPlayed)});
+        std::vector<std::string> cells{row.name, readable(row) ? std::to_string(row.games) : ""};
+        for (const Game game : {Game::Click, Game::Colour, Game::Tour}) {
+            const KindFigures* kind = kindOf(row, game);
+            cells.push_back(kind ? percentText(*kind) : "");
+            cells.push_back(kind && kind->medianMs ? std::to_string(*kind->medianMs) : "");
+        }
+        cells.push_back(row.report.state == FolderState::Read ? trendText(row.trend.word) : "");
+        cells.push_back(joined(row.weakestSquares));
+        cells.push_back(lastPlayedCell(row.lastPlayed));
+        cells.push_back(rowNote(row));
+        line(cells);
     }
     return csv;
 }

@@ -1,8 +1,11 @@
 #include "progress/page_builder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "grid/square_table.h"
+#include "progress/period.h"
 
 namespace tivirim::progress {
 
@@ -25,11 +28,73 @@ Cell placeOnScreen(const Square& target, bool turned)
     return turned ? 63 - target.cell : target.cell;
 }
 
+// A journal's game id, 16 lowercase hexadecimal digits, as a number.
+std::optional<std::uint64_t> idNumber(const std::string& id)
+{
+    if (id.size() != 16)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : id) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return std::nullopt;
+        number = number << 4 | std::uint64_t(digit);
+    }
+    return number;
+}
+
 }  // namespace
 
-PageBuilder::PageBuilder(std::string name, ReadOptions options) : options_(std::move(options))
+PageBuilder::PageBuilder(std::string name, ReadOptions options)
 {
+    options_ = std::move(options);
     page_.name = std::move(name);
+}
+
+PageBuilder::PageBuilder(const PageBuilder& other) : PageTally(other)
+{
+    reindex();
+}
+
+PageBuilder& PageBuilder::operator=(const PageBuilder& other)
+{
+    if (this != &other) {
+        PageTally::operator=(other);
+        reindex();
+    }
+    return *this;
+}
+
+void PageBuilder::reindex()
+{
+    openById_.clear();
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+        openById_.emplace(it->id, it);
+}
+
+bool PageBuilder::endWasRead(const std::string& id) const
+{
+    if (const auto number = idNumber(id))
+        return ended_.count(*number) > 0;
+    return endedByName_.count(id) > 0;
+}
+
+void PageBuilder::noteEnd(const std::string& id)
+{
+    if (const auto number = idNumber(id))
+        ended_.insert(*number);
+    else
+        endedByName_.insert(id);
+}
+
+bool PageBuilder::inPeriod(const std::string& localDate) const
+{
+    const Period& period = options_.period;
+    return (period.from.empty() || localDate >= period.from) && (period.to.empty() || localDate <= period.to);
 }
 
 void PageBuilder::tally(Tally& square, const Entry& entry)
@@ -83,6 +148,10 @@ void PageBuilder::endGame(std::list<OpenGame>::iterator it, const Entry* end)
         const auto known = best.find(end->game);
         if (known == best.end() || end->score > known->second)
             best[end->game] = end->score;
+        auto& levels = day.bestByLevel[end->game];
+        const auto level = levels.find(end->level);
+        if (level == levels.end() || end->score > level->second)
+            levels[end->level] = end->score;
         if (end->level >= 0 && end->level <= maxLevel) {
             ScoreSum& sum = scores_[end->game][end->level];
             if (sum.games == 0 || end->score > sum.best)
@@ -124,6 +193,18 @@ void PageBuilder::add(const Entry& entry)
     const auto time = journal::parseTime(entry.time);
     if (!time)
         return;  // the reader passes only entries with a time
+    if (options_.nowUtcMs && time->utcMs > *options_.nowUtcMs + aheadLimitMs) {
+        ++page_.futureLines;
+        return;
+    }
+    if (endWasRead(entry.gameId)) {
+        ++page_.repeatedLines;
+        return;
+    }
+    if (entry.event == Event::End)
+        noteEnd(entry.gameId);
+    if (!inPeriod(time->localDate))
+        return;
     if (!page_.lastPlayedUtcMs || time->utcMs > *page_.lastPlayedUtcMs) {
         page_.lastPlayedUtcMs = time->utcMs;
         page_.lastPlayed = entry.time;
@@ -134,8 +215,17 @@ void PageBuilder::add(const Entry& entry)
         return;
     }
     ++page_.answers;
-    if (entry.right)
+    KindTally& kind = kinds_[entry.game];
+    ++kind.answers;
+    DateAnswers& date = byDate_[time->localDate];
+    ++date.answers;
+    if (entry.right) {
         ++page_.rightAnswers;
+        ++kind.right;
+        ++date.right;
+        if (entry.game != Game::Click)
+            kind.rightMs.add(entry.ms);
+    }
     if (entry.game == Game::Tour) {
         tourMove(game, entry);
         return;
@@ -171,6 +261,13 @@ PlayerPage PageBuilder::finish()
         page_.colour[c] = answersOf(colour_[c]);
     }
     page_.medianFindMs = clickFind_.median();
+    page_.kinds.clear();
+    for (const auto& [game, kind] : kinds_) {
+        // «Нажми на поле» is timed by its finds, as the page's median.
+        const auto median = game == Game::Click ? clickFind_.median() : kind.rightMs.median();
+        page_.kinds[game] = KindFigures{kind.answers, kind.right, median};
+    }
+    page_.trend = trend();
     page_.bestTour.clear();
     for (const signed char cell : bestTour_)
         page_.bestTour.push_back(squareAt(cell % 8 + 1, cell / 8 + 1).normalName);
@@ -185,34 +282,89 @@ PlayerPage PageBuilder::finish()
     return page_;
 }
 
-std::vector<std::string> weakestSquares(const PlayerPage& page, std::size_t count)
+Trend PageBuilder::trend() const
 {
-    struct Weak {
-        const Square* square;
-        std::int64_t answers;
-        std::int64_t wrong;
-    };
-    std::vector<Weak> asked;
+    Trend trend;
+    std::string end = options_.period.to;
+    if (!options_.today.empty() && (end.empty() || options_.today < end))
+        end = options_.today;
+    if (end.empty() && !byDate_.empty())
+        end = byDate_.rbegin()->first;
+    if (end.empty())
+        return trend;
+    const std::string recentFrom = addDays(end, -(trendDays - 1));
+    const std::string earlierFrom = addDays(end, -(2 * trendDays - 1));
+    for (auto it = byDate_.lower_bound(earlierFrom); it != byDate_.end() && it->first <= end; ++it) {
+        if (it->first >= recentFrom) {
+            trend.recentAnswers += it->second.answers;
+            trend.recentRight += it->second.right;
+        } else {
+            trend.earlierAnswers += it->second.answers;
+            trend.earlierRight += it->second.right;
+        }
+    }
+    trend.word = trendWord(trend);
+    return trend;
+}
+
+TrendWord trendWord(const Trend& trend)
+{
+    if (trend.recentAnswers < PageBuilder::trendLeastAnswers || trend.earlierAnswers < PageBuilder::trendLeastAnswers)
+        return TrendWord::TooFew;
+    // recent share - earlier share against 10 points, exactly:
+    // 10 (rr ea - er ra) against ra ea.
+    const __int128 moved =
+        10 * (__int128(trend.recentRight) * trend.earlierAnswers - __int128(trend.earlierRight) * trend.recentAnswers);
+    const __int128 tenPoints = __int128(trend.recentAnswers) * trend.earlierAnswers;
+    if (moved > tenPoints)
+        return TrendWord::Better;
+    if (moved < -tenPoints)
+        return TrendWord::Worse;
+    return TrendWord::Same;
+}
+
+double wrongLowerBound(std::int64_t wrong, std::int64_t answers)
+{
+    if (answers <= 0 || wrong <= 0)
+        return 0;
+    constexpr double z = 1.6448536;
+    const double n = double(answers);
+    const double p = double(std::min(wrong, answers)) / n;
+    const double z2 = z * z;
+    const double centre = p + z2 / (2 * n);
+    const double spread = z * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    return std::max(0.0, (centre - spread) / (1 + z2 / n));
+}
+
+std::vector<WeakSquare> weakSquares(const PlayerPage& page, std::size_t count)
+{
+    std::vector<WeakSquare> weak;
     for (const Square& square : squareTable()) {
         const SquareAnswers& standing = page.clickAsItStands[std::size_t(placeOnScreen(square, false))];
         const SquareAnswers& turned = page.clickTurned[std::size_t(placeOnScreen(square, true))];
         const std::int64_t answers = standing.answers + turned.answers;
-        if (answers > 0)
-            asked.push_back({&square, answers, standing.wrong + turned.wrong});
+        const std::int64_t wrong = standing.wrong + turned.wrong;
+        const double bound = wrongLowerBound(wrong, answers);
+        if (answers >= weakLeastAnswers && bound > 0)
+            weak.push_back({square.normalName, answers, wrong, bound});
     }
-    std::sort(asked.begin(), asked.end(), [](const Weak& a, const Weak& b) {
-        // a.wrong / a.answers against b.wrong / b.answers, exactly.
-        const __int128 left = __int128(a.wrong) * b.answers;
-        const __int128 right = __int128(b.wrong) * a.answers;
-        if (left != right)
-            return left > right;
+    std::sort(weak.begin(), weak.end(), [](const WeakSquare& a, const WeakSquare& b) {
+        if (a.lowerBound != b.lowerBound)
+            return a.lowerBound > b.lowerBound;
         if (a.answers != b.answers)
             return a.answers > b.answers;
-        return a.square->normalName < b.square->normalName;
+        return a.name < b.name;
     });
+    if (weak.size() > count)
+        weak.resize(count);
+    return weak;
+}
+
+std::vector<std::string> weakestSquares(const PlayerPage& page, std::size_t count)
+{
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < asked.size() && i < count; ++i)
-        names.push_back(asked[i].square->normalName);
+    for (const WeakSquare& square : weakSquares(page, count))
+        names.push_back(square.name);
     return names;
 }
 
@@ -222,8 +374,11 @@ ClassRow classRow(const PlayerPage& page, const ReadReport& report, const std::s
     row.name = page.name;
     row.folder = folder;
     row.games = page.games;
+    row.answers = page.answers;
     row.rightAnswers = page.rightAnswers;
     row.medianFindMs = page.medianFindMs;
+    row.kinds = page.kinds;
+    row.trend = page.trend;
     row.weakestSquares = weakestSquares(page);
     row.lastPlayed = page.lastPlayed;
     row.lastPlayedUtcMs = page.lastPlayedUtcMs;

@@ -94,13 +94,33 @@ std::string reportText(const ReadReport& report);
 // byte for byte.
 bool nameBefore(const std::string& a, const std::string& b);
 
-enum class ClassColumn { Name, Games, RightAnswers, MedianFind, Weakest, LastPlayed };
+// The class table's columns, in order; the CSV has the same.
+enum class ClassColumn {
+    Name, Games,
+    ClickShare,    // «Нажми на поле»: the share of right answers
+    ClickMedian,   // «Нажми на поле»: the median time to find a square
+    ColourShare, ColourMedian, TourShare, TourMedian,
+    Trend, Weakest, LastPlayed,
+    Note,          // «ещё не играл», or why the journal could not be read
+};
+inline constexpr int classColumnCount = int(ClassColumn::Note) + 1;
+
+// The note on a row: «ещё не играл» for a player's folder with no journal
+// yet, «журнал не прочитан: » and a short reason for a journal that could
+// not be read; empty otherwise.
+std::string rowNote(const ClassRow& row);
+
+// Sorts by a column, keeping the order of rows equal in it; a row with no
+// value in the column goes last either way. The trend goes «хуже», «без
+// перемен», «лучше»; «мало данных» is no value.
 void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending);
 
-// The class table as CSV (RFC 4180, UTF-8, beginning with a byte order mark): a header
-// row in Russian, then the rows as given. A cell that begins with = + - @,
-// a tab or a CR begins with an apostrophe, so that a spreadsheet takes it
-// as text.
+// The class table as CSV (RFC 4180, UTF-8, beginning with a byte order
+// mark, so that a spreadsheet takes it as UTF-8): a header row in Russian,
+// then the rows as given; a share as a whole percent, a median in ms, the
+// trend as its word, an empty cell where there is no value. A cell that
+// begins with = + - @, a tab or a CR begins with an apostrophe, so that a
+// spreadsheet takes it as text.
 std::string classTableCsv(const std::vector<ClassRow>& rows);
 
 }  // namespace tivirim::progress

@@ -9,7 +9,7 @@ namespace tivirim::progress::qt {
 
 namespace {
 
-constexpr int columns = 6;
+constexpr int columns = classColumnCount;
 
 QString headerText(int section)
 {
@@ -18,29 +18,87 @@ QString headerText(int section)
         return QStringLiteral("Имя");
     case ClassColumn::Games:
         return QStringLiteral("Игры");
-    case ClassColumn::RightAnswers:
-        return QStringLiteral("Верные ответы");
-    case ClassColumn::MedianFind:
-        return QStringLiteral("Время поиска (медиана)");
+    case ClassColumn::ClickShare:
+        return QStringLiteral("Нажми на поле: верно");
+    case ClassColumn::ClickMedian:
+        return QStringLiteral("Нажми на поле: время");
+    case ClassColumn::ColourShare:
+        return QStringLiteral("Белое-Чёрное: верно");
+    case ClassColumn::ColourMedian:
+        return QStringLiteral("Белое-Чёрное: время");
+    case ClassColumn::TourShare:
+        return QStringLiteral("Задача Эйлера: верно");
+    case ClassColumn::TourMedian:
+        return QStringLiteral("Задача Эйлера: время");
+    case ClassColumn::Trend:
+        return QStringLiteral("Тренд");
     case ClassColumn::Weakest:
         return QStringLiteral("Слабые поля");
     case ClassColumn::LastPlayed:
         return QStringLiteral("Последняя игра");
+    case ClassColumn::Note:
+        return QStringLiteral("Замечание");
     }
     return {};
 }
 
+const KindFigures* kindOf(const ClassRow& row, journal::Game game)
+{
+    const auto found = row.kinds.find(game);
+    return found != row.kinds.end() && found->second.answers > 0 ? &found->second : nullptr;
+}
+
+QString shareCell(const ClassRow& row, journal::Game game)
+{
+    const KindFigures* kind = kindOf(row, game);
+    return kind ? percentText(*kind->rightShare()) : QStringLiteral("—");
+}
+
+QString medianCell(const ClassRow& row, journal::Game game)
+{
+    const KindFigures* kind = kindOf(row, game);
+    return secondsText(kind ? kind->medianMs : std::nullopt);
+}
+
+QString trendCell(const ClassRow& row)
+{
+    if (row.report.state != FolderState::Read)
+        return QStringLiteral("—");
+    switch (row.trend.word) {
+    case TrendWord::Better:
+        return QStringLiteral("↑ лучше");
+    case TrendWord::Worse:
+        return QStringLiteral("↓ хуже");
+    case TrendWord::Same:
+        return QStringLiteral("→ без перемен");
+    case TrendWord::TooFew:
+        break;
+    }
+    return QStringLiteral("? мало данных");
+}
+
 QString cellText(const ClassRow& row, ClassColumn column)
 {
+    using journal::Game;
     switch (column) {
     case ClassColumn::Name:
         return QString::fromStdString(row.name);
     case ClassColumn::Games:
-        return countText(row.games);
-    case ClassColumn::RightAnswers:
-        return countText(row.rightAnswers);
-    case ClassColumn::MedianFind:
-        return secondsText(row.medianFindMs);
+        return row.report.state == FolderState::Unreadable ? QStringLiteral("—") : countText(row.games);
+    case ClassColumn::ClickShare:
+        return shareCell(row, Game::Click);
+    case ClassColumn::ClickMedian:
+        return medianCell(row, Game::Click);
+    case ClassColumn::ColourShare:
+        return shareCell(row, Game::Colour);
+    case ClassColumn::ColourMedian:
+        return medianCell(row, Game::Colour);
+    case ClassColumn::TourShare:
+        return shareCell(row, Game::Tour);
+    case ClassColumn::TourMedian:
+        return medianCell(row, Game::Tour);
+    case ClassColumn::Trend:
+        return trendCell(row);
     case ClassColumn::Weakest: {
         QStringList squares;
         for (const std::string& square : row.weakestSquares)
@@ -49,6 +107,8 @@ QString cellText(const ClassRow& row, ClassColumn column)
     }
     case ClassColumn::LastPlayed:
         return playedText(row.lastPlayed);
+    case ClassColumn::Note:
+        return QString::fromStdString(rowNote(row));
     }
     return {};
 }
@@ -88,7 +148,8 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
         return report.isEmpty() ? QVariant() : QVariant(report);
     }
     case Qt::TextAlignmentRole:
-        if (column == ClassColumn::Games || column == ClassColumn::RightAnswers || column == ClassColumn::MedianFind)
+        if (column != ClassColumn::Name && column != ClassColumn::Trend && column != ClassColumn::Weakest
+            && column != ClassColumn::LastPlayed && column != ClassColumn::Note)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case folderRole:

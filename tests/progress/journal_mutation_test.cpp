@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,10 @@ struct Expected {
     std::array<std::vector<std::int64_t>, 64> asItStands, turned, colour;  // right times
     std::array<std::int64_t, 64> asItStandsWrong{}, turnedWrong{}, colourWrong{};
     std::vector<std::int64_t> find;
+    // A game is counted once: the lines of a game whose end was read are
+    // repeated lines, counted as such and nothing else.
+    std::set<std::string> ended;
+    std::int64_t repeated = 0;
 };
 
 void countLines(const std::string& bytes, Expected& x)
@@ -153,6 +158,12 @@ void expect(const journal::Entry& e, Expected& x)
 {
     const auto time = journal::parseTime(e.time);
     check(bool(time), "an entry with no time: " + e.time);
+    if (x.ended.count(e.gameId)) {
+        ++x.repeated;
+        return;
+    }
+    if (e.event == journal::Event::End)
+        x.ended.insert(e.gameId);
     if (!x.any || time->utcMs > x.latestUtc) {
         x.latestUtc = time->utcMs;
         x.any = true;
@@ -223,6 +234,7 @@ void checkMap(const HeatMap& map, const std::array<std::vector<std::int64_t>, 64
 
 void checkPage(const PlayerPage& p, const Expected& x)
 {
+    check(p.repeatedLines == x.repeated, "repeated lines");
     check(p.answers == x.answers, "answers");
     check(p.rightAnswers == x.right, "right answers");
     std::int64_t drawn = 0;
@@ -261,21 +273,25 @@ void checkRow(const PlayerPage& page, const ReadReport& report)
     for (const std::string& name : row.weakestSquares) {
         const Square* s = squareNamed(name);
         check(s && page.clickAsItStands[std::size_t(s->cell)].answers
-                       + page.clickTurned[std::size_t(63 - s->cell)].answers > 0,
-              "a weak square never asked: " + name);
+                       + page.clickTurned[std::size_t(63 - s->cell)].answers >= weakLeastAnswers,
+              "a weak square asked too few times: " + name);
+        check(s && page.clickAsItStands[std::size_t(s->cell)].wrong + page.clickTurned[std::size_t(63 - s->cell)].wrong > 0,
+              "a weak square never missed: " + name);
     }
     std::vector<ClassRow> rows{row, row};
     rows[1].name = "=" + page.name;
-    for (const ClassColumn column : {ClassColumn::Name, ClassColumn::MedianFind, ClassColumn::LastPlayed})
+    for (const ClassColumn column : {ClassColumn::Name, ClassColumn::ClickMedian, ClassColumn::ClickShare, ClassColumn::Trend,
+                                     ClassColumn::LastPlayed})
         sortRows(rows, column, false);
     const std::string csv = classTableCsv(rows);
-    std::size_t start = 0;
+    check(csv.rfind("\xEF\xBB\xBF", 0) == 0, "a CSV with no byte order mark");
+    std::size_t start = 3;
     int records = 0;
     while (start < csv.size()) {
         const std::size_t end = csv.find("\r\n", start);
         check(end != std::string::npos, "a CSV record with no line end");
         const auto fields = journal::splitFields(std::string_view(csv).substr(start, end - start));
-        check(fields && fields->size() == 6, "a CSV record that does not read back");
+        check(fields && int(fields->size()) == classColumnCount, "a CSV record that does not read back");
         start = end + 2;
         ++records;
     }

@@ -226,8 +226,9 @@ void ProgressWindowTest::initTestCase()
 }
 
 // The class table has one row per player of the class folder, with the
-// player's games, right answers, median time to find a square, weakest
-// squares and last game, as the fixture's journals give them.
+// player's games, share of right answers and median time to find a square
+// in «Нажми на поле», weakest squares and last game, as the fixture's
+// journals give them.
 void ProgressWindowTest::classTable_data()
 {
     QTest::addColumn<QString>("name");
@@ -236,13 +237,14 @@ void ProgressWindowTest::classTable_data()
     QTest::addColumn<QString>("median");
     QTest::addColumn<QString>("weakest");
     QTest::addColumn<QString>("last");
-    // Аня: e4 wrong twice; h8 right as the board stands, wrong turned; of
-    // the squares never missed, a1 and d5 were asked twice, a1 first.
-    QTest::newRow("Аня") << "Аня" << "5" << "17" << "1,4 с" << "e4, h8, a1" << "17.12.2026 11:00";
-    // Борис: right in 800, 1500 and 2000 ms.
-    QTest::newRow("Борис") << "Борис" << "3" << "3" << "1,5 с" << "b2, g7, a1" << "17.12.2026 17:00";
+    // Аня: 6 of 9 right; e4 wrong twice and h8 once of twice: too few
+    // answers to call a square weak.
+    QTest::newRow("Аня") << "Аня" << "5" << "67 %" << "1,4 с" << "—" << "17.12.2026 11:00";
+    // Борис: right in 800, 1500 and 2000 ms, 3 of 6; b2 missed 2 of 3, g7
+    // 1 of 2.
+    QTest::newRow("Борис") << "Борис" << "3" << "50 %" << "1,5 с" << "b2" << "17.12.2026 17:00";
     // Вера played only «Белое-Чёрное»; her torn last line is no game.
-    QTest::newRow("Вера") << "Вера" << "1" << "2" << "—" << "—" << "18.12.2026 12:00";
+    QTest::newRow("Вера") << "Вера" << "1" << "—" << "—" << "—" << "18.12.2026 12:00";
 }
 
 void ProgressWindowTest::classTable()
@@ -263,8 +265,8 @@ void ProgressWindowTest::classTable()
     QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
     const int row = rowNamed(table, name);
     QCOMPARE(cell(table, row, int(ClassColumn::Games)), games);
-    QCOMPARE(cell(table, row, int(ClassColumn::RightAnswers)), right);
-    QCOMPARE(cell(table, row, int(ClassColumn::MedianFind)), median);
+    QCOMPARE(cell(table, row, int(ClassColumn::ClickShare)), right);
+    QCOMPARE(cell(table, row, int(ClassColumn::ClickMedian)), median);
     QCOMPARE(cell(table, row, int(ClassColumn::Weakest)), weakest);
     QCOMPARE(cell(table, row, int(ClassColumn::LastPlayed)), last);
 }
@@ -286,9 +288,9 @@ void ProgressWindowTest::sortByHeader()
     };
     const Case cases[] = {
         {ClassColumn::Games, {"Вера", "Борис", "Аня"}, {"Аня", "Борис", "Вера"}},
-        {ClassColumn::RightAnswers, {"Вера", "Борис", "Аня"}, {"Аня", "Борис", "Вера"}},
-        // Вера has no time to find a square: last both ways.
-        {ClassColumn::MedianFind, {"Аня", "Борис", "Вера"}, {"Борис", "Аня", "Вера"}},
+        // Вера has played no «Нажми на поле»: last both ways.
+        {ClassColumn::ClickShare, {"Борис", "Аня", "Вера"}, {"Аня", "Борис", "Вера"}},
+        {ClassColumn::ClickMedian, {"Аня", "Борис", "Вера"}, {"Борис", "Аня", "Вера"}},
         {ClassColumn::LastPlayed, {"Аня", "Борис", "Вера"}, {"Вера", "Борис", "Аня"}},
         {ClassColumn::Name, {"Аня", "Борис", "Вера"}, {"Вера", "Борис", "Аня"}},
     };
@@ -868,8 +870,9 @@ void ProgressWindowTest::csvExport()
     QCOMPARE(bytes, QByteArray::fromStdString(classTableCsv(model->rows())));
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.size(), 5);  // the header, three players, nothing after the last line break
-    QVERIFY(lines[1].startsWith("Вера,1,2,"));
-    QVERIFY(lines[3].startsWith("Аня,5,17,1350,e4 h8 a1,"));
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBFИмя,Игры,"));
+    QVERIFY(lines[1].startsWith("Вера,1,,,"));  // no «Нажми на поле»
+    QVERIFY(lines[3].startsWith("Аня,5,67,1350,"));
 }
 
 // A journal.csv that is a pipe no one writes keeps the window answering,
