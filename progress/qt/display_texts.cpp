@@ -31,7 +31,10 @@ QString gameName(journal::Game game)
 
 QString secondsNumber(std::int64_t ms)
 {
-    return russian().toString(double(ms) / 1000.0, 'f', 1);
+    // Rounded in whole tenths, half up: 950 ms is «1,0», as 0.95 in a
+    // double would not be.
+    const std::int64_t tenths = ms >= 0 ? (ms + 50) / 100 : -((-ms + 50) / 100);
+    return russian().toString(double(tenths) / 10.0, 'f', 1);
 }
 
 QString secondsText(std::optional<std::int64_t> ms)

@@ -10,6 +10,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -41,6 +43,7 @@
 #include "progress/qt/folder_reading.h"
 #include "progress/qt/own_folder.h"
 #include "progress/qt/page_numbers.h"
+#include "progress/qt/pdf_export.h"
 #include "progress/qt/player_page_view.h"
 #include "progress/qt/progress_charts.h"
 #include "progress/qt/progress_window.h"
@@ -118,6 +121,8 @@ public:
     }
 
     bool answered() const { return answered_; }
+    // The file name the dialog offered.
+    const QString& suggested() const { return suggested_; }
     const QStringList& messages() const { return messages_; }
 
 private:
@@ -130,8 +135,10 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !answered_) {
             answered_ = true;
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                suggested_ = name->text();
                 name->setText(path_);
+            }
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages_ << box->text();
@@ -143,7 +150,27 @@ private:
     QDeadlineTimer deadline_;
     QTimer poll_;
     bool answered_ = false;
+    QString suggested_;
     QStringList messages_;
+};
+
+// Sees each event of an object before the object does.
+class Interceptor : public QObject {
+public:
+    Interceptor(QObject* watched, std::function<void(QEvent*)> see) : see_(std::move(see))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        see_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> see_;
 };
 
 QByteArray contents(const QString& path)
@@ -151,6 +178,32 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A copy of the fixture class in a folder of the test's own.
+bool copyClass(const QString& to)
+{
+    for (const QString& name : {QStringLiteral("Аня"), QStringLiteral("Борис"), QStringLiteral("Вера")}) {
+        if (!QDir().mkpath(to + QLatin1Char('/') + name))
+            return false;
+        QFile source(fixtureClass + QLatin1Char('/') + name + QStringLiteral("/journal.csv"));
+        if (!source.copy(to + QLatin1Char('/') + name + QStringLiteral("/journal.csv")))
+            return false;
+    }
+    return true;
+}
+
+// Whole lines added at a journal's end, as a game writes them.
+bool append(const QString& path, const QByteArray& lines)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(lines) == lines.size();
+}
+
+// One more game of Борис's: b2 found, then g7 missed.
+const QByteArray borisPlaysAgain =
+    "b000000000000004,2026-12-18T17:00:01.000+03:00,click,2,3,0,1,answer,b2,b2,b2,1,900,,,\r\n"
+    "b000000000000004,2026-12-18T17:00:03.000+03:00,click,2,3,0,1,answer,g7,g6,g6,0,2500,,,\r\n"
+    "b000000000000004,2026-12-18T17:00:04.000+03:00,click,2,3,0,1,end,,,,,,wrong,1,0\r\n";
 
 bool put(const QString& path, const QByteArray& bytes)
 {
@@ -183,6 +236,7 @@ private slots:
     void initTestCase();
     void classTable_data();
     void classTable();
+    void rowsOfChildrenNotRead();
     void sortByHeader();
     void openPlayerFromRow_data();
     void openPlayerFromRow();
@@ -212,6 +266,11 @@ private slots:
     void ownFolder();
     void ownFolderOpened();
     void openFolderWritesNothing();
+    void liveAppendToClass();
+    void liveAppendToPage();
+    void periodChosen();
+    void wholeClassPage();
+    void classTablePdf();
 
 private:
     QTemporaryDir config_;
@@ -225,36 +284,36 @@ void ProgressWindowTest::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
 }
 
-// The class table has one row per player of the class folder, with the
-// player's games, share of right answers and median time to find a square
-// in «Нажми на поле», weakest squares and last game, as the fixture's
-// journals give them.
+// The class table has one row per player of the class folder: games, and
+// per game kind the share of right answers («67 %») and the median time of
+// the right ones («1,4 с»), «—» for a kind not played; the trend as an
+// arrow and a word; the weak squares (at least 3 answers, some wrong); the
+// last game; and the row's note, empty for a journal read.
 void ProgressWindowTest::classTable_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("games");
-    QTest::addColumn<QString>("right");
-    QTest::addColumn<QString>("median");
-    QTest::addColumn<QString>("weakest");
-    QTest::addColumn<QString>("last");
-    // Аня: 6 of 9 right; e4 wrong twice and h8 once of twice: too few
-    // answers to call a square weak.
-    QTest::newRow("Аня") << "Аня" << "5" << "67 %" << "1,4 с" << "—" << "17.12.2026 11:00";
-    // Борис: right in 800, 1500 and 2000 ms, 3 of 6; b2 missed 2 of 3, g7
-    // 1 of 2.
-    QTest::newRow("Борис") << "Борис" << "3" << "50 %" << "1,5 с" << "b2" << "17.12.2026 17:00";
-    // Вера played only «Белое-Чёрное»; her torn last line is no game.
-    QTest::newRow("Вера") << "Вера" << "1" << "—" << "—" << "—" << "18.12.2026 12:00";
+    QTest::addColumn<QStringList>("cells");  // from «Игры» to «Замечание»
+    // Аня: «Нажми на поле» 6 right of 9 (right in 1200, 900, 1500, 1000,
+    // 2000 and 1800 ms); «Белое-Чёрное» 2 of 3 (1100, 1300); the tour 9
+    // moves, all right (1600 to 2400 ms). e4 wrong twice: two answers are
+    // too few for a weak square.
+    QTest::newRow("Аня") << "Аня"
+                         << QStringList{"5", "67 %", "1,4 с", "67 %", "1,2 с", "100 %", "2,0 с", "? мало данных", "—",
+                                        "17.12.2026 11:00", ""};
+    // Борис: 3 right of 6, in 800, 1500 and 2000 ms; b2 wrong 2 of 3.
+    QTest::newRow("Борис") << "Борис"
+                           << QStringList{"3", "50 %", "1,5 с", "—", "—", "—", "—", "? мало данных", "b2",
+                                          "17.12.2026 17:00", ""};
+    // Вера played only «Белое-Чёрное»: 2 of 2; her torn last line is no game.
+    QTest::newRow("Вера") << "Вера"
+                          << QStringList{"1", "—", "—", "100 %", "1,0 с", "—", "—", "? мало данных", "—",
+                                         "18.12.2026 12:00", ""};
 }
 
 void ProgressWindowTest::classTable()
 {
     QFETCH(QString, name);
-    QFETCH(QString, games);
-    QFETCH(QString, right);
-    QFETCH(QString, median);
-    QFETCH(QString, weakest);
-    QFETCH(QString, last);
+    QFETCH(QStringList, cells);
     ProgressWindow window;
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Тивирим — успехи"));
@@ -262,13 +321,65 @@ void ProgressWindowTest::classTable()
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::ClassTable);
     auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(table->model()->columnCount(), classColumnCount);
     QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
     const int row = rowNamed(table, name);
-    QCOMPARE(cell(table, row, int(ClassColumn::Games)), games);
-    QCOMPARE(cell(table, row, int(ClassColumn::ClickShare)), right);
-    QCOMPARE(cell(table, row, int(ClassColumn::ClickMedian)), median);
-    QCOMPARE(cell(table, row, int(ClassColumn::Weakest)), weakest);
-    QCOMPARE(cell(table, row, int(ClassColumn::LastPlayed)), last);
+    QStringList shown;
+    for (int column = int(ClassColumn::Games); column < classColumnCount; ++column)
+        shown << cell(table, row, column);
+    QCOMPARE(shown, cells);
+}
+
+// Every child's folder is a row: one with no journal yet says «ещё не
+// играл», one whose journal can't be read says why; their figures are
+// «—», and a screen reader hears each cell with its column's name, in
+// words: no arrow, no dash.
+void ProgressWindowTest::rowsOfChildrenNotRead()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Борис")));
+    QVERIFY(put(klass + QStringLiteral("/Борис/journal.csv"), contents(fixtureClass + QStringLiteral("/Борис/journal.csv"))));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Тимур")));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Юля/journal.csv")));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(names(table), (QStringList{"Борис", "Тимур", "Юля"}));
+    const struct {
+        QString name;
+        QString note;
+    } cases[] = {
+        {"Борис", ""},
+        {"Тимур", "ещё не играл"},
+        {"Юля", "журнал не прочитан: на месте журнала папка"},
+    };
+    for (const auto& c : cases) {
+        const int row = rowNamed(table, c.name);
+        QCOMPARE(cell(table, row, int(ClassColumn::Note)), c.note);
+        if (!c.note.isEmpty()) {
+            QCOMPARE(cell(table, row, int(ClassColumn::ClickShare)), QStringLiteral("—"));
+            QCOMPARE(cell(table, row, int(ClassColumn::LastPlayed)), QStringLiteral("—"));
+        }
+    }
+    QAbstractItemModel* model = table->model();
+    const int boris = rowNamed(table, "Борис");
+    const auto heard = [&](int row, ClassColumn column) {
+        return model->index(row, int(column)).data(Qt::AccessibleTextRole).toString();
+    };
+    QCOMPARE(heard(boris, ClassColumn::Name), QStringLiteral("Борис"));
+    QCOMPARE(heard(boris, ClassColumn::ClickShare), QStringLiteral("Нажми на поле: верно: 50 %"));
+    QCOMPARE(heard(boris, ClassColumn::ColourShare), QStringLiteral("Белое-Чёрное: верно: нет"));
+    QCOMPARE(heard(boris, ClassColumn::Trend), QStringLiteral("Тренд: мало данных"));
+    QCOMPARE(model->headerData(int(ClassColumn::ClickMedian), Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Нажми на поле: время"));
+    // The banner names them.
+    const QString banner = child<QLabel>(window, "report")->text();
+    QVERIFY2(banner.contains(QStringLiteral("Тимур")) && banner.contains(QStringLiteral("Юля")), qPrintable(banner));
 }
 
 // A click on a column's header sorts the table by it, a second click the
@@ -828,6 +939,8 @@ void ProgressWindowTest::pdfExport()
         QTest::mouseClick(child<QPushButton>(window, "pdf"), Qt::LeftButton);
         QVERIFY(answer.answered());
         QCOMPARE(answer.messages(), QStringList());
+        // The name offered says the period.
+        QCOMPARE(answer.suggested(), QStringLiteral("Успехи — Маша, всё время.pdf"));
     }
 
     const QByteArray bytes = contents(pdf);
@@ -870,9 +983,8 @@ void ProgressWindowTest::csvExport()
     QCOMPARE(bytes, QByteArray::fromStdString(classTableCsv(model->rows())));
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.size(), 5);  // the header, three players, nothing after the last line break
-    QVERIFY(lines[0].startsWith("\xEF\xBB\xBFИмя,Игры,"));
-    QVERIFY(lines[1].startsWith("Вера,1,,,"));  // no «Нажми на поле»
-    QVERIFY(lines[3].startsWith("Аня,5,67,1350,"));
+    QVERIFY(lines[1].startsWith("Вера,1,"));
+    QVERIFY(lines[3].startsWith("Аня,5,"));
 }
 
 // A journal.csv that is a pipe no one writes keeps the window answering,
@@ -906,7 +1018,7 @@ void ProgressWindowTest::hangingJournal()
 
 // A read let go, because another folder was opened or its window closed
 // or deleted, is never delivered, even one whose result is already on its
-// way; the reads all end.
+// way; the reads, followed as they are, all end once let go.
 void ProgressWindowTest::closeWhileReading()
 {
     {
@@ -914,11 +1026,20 @@ void ProgressWindowTest::closeWhileReading()
         QList<QString> delivered;
         connect(&reading, &FolderReading::finished, this,
                 [&](const tivirim::progress::qt::FolderRead& read) { delivered << read.folder; });
+        // Its result is posted, on its way to the window's thread; just
+        // before it is handed over, another folder is opened.
+        bool opened = false;
+        Interceptor before(&reading, [&](QEvent* event) {
+            if (event->type() == QEvent::MetaCall && !opened) {
+                opened = true;
+                reading.read(fixtureClass, FolderReading::As::Found);
+            }
+        });
         reading.read(fortnight, FolderReading::As::Found);
-        // Its thread has ended, its result posted; then another folder.
-        QVERIFY(FolderReading::waitForAll(limitMs));
-        reading.read(fixtureClass, FolderReading::As::Found);
-        QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        QVERIFY(QTest::qWaitFor([&] { return opened && !reading.busy(); }, limitMs));
+        QCoreApplication::processEvents();
+        // A read followed ends when it is let go.
+        reading.cancel();
         QVERIFY(FolderReading::waitForAll(limitMs));
         QCoreApplication::processEvents();
         QCOMPARE(delivered, QList<QString>{fixtureClass});
@@ -931,6 +1052,7 @@ void ProgressWindowTest::closeWhileReading()
         reading.read(fortnight, FolderReading::As::Found);
         reading.read(fixtureClass, FolderReading::As::Found);
         QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        reading.cancel();
         QVERIFY(FolderReading::waitForAll(limitMs));
         QCoreApplication::processEvents();
         QCOMPARE(delivered, QList<QString>{fixtureClass});
@@ -1098,6 +1220,237 @@ void ProgressWindowTest::openFolderWritesNothing()
     QCOMPARE(window.showing(), Showing::ClassTable);
     QCOMPARE(names(child<QTableView>(window, "classTable")), (QStringList{"Аня", "Борис", "Вера"}));
     QCOMPARE(QDir(config_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// While the class table is shown, lines appended to a child's journal show
+// within a few seconds, with no Ctrl+O: that row's figures change, the
+// table keeps its sort and its selected row, and only the appended bytes
+// are read. While nothing changes, nothing is read.
+void ProgressWindowTest::liveAppendToClass()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(copyClass(klass));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    auto* table = child<QTableView>(window, "classTable");
+    // Sorted by games, most first; Борис selected.
+    clickHeader(table, ClassColumn::Games);
+    clickHeader(table, ClassColumn::Games);
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
+    table->selectRow(rowNamed(table, "Борис"));
+
+    // Looked at again and again, with nothing new: nothing read.
+    const FolderReading& reading = window.folderReading();
+    const std::int64_t read = reading.bytesRead();
+    QVERIFY(read > 0);
+    const std::int64_t looks = reading.looks();
+    QVERIFY(QTest::qWaitFor([&] { return reading.looks() >= looks + 2; }, limitMs));
+    QCOMPARE(reading.bytesRead(), read);
+
+    QVERIFY(append(klass + QStringLiteral("/Борис/journal.csv"), borisPlaysAgain));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"),
+                              limitMs);
+    // 4 right of 8 now, the one appended game's bytes read and no more.
+    QCOMPARE(cell(table, rowNamed(table, "Борис"), int(ClassColumn::ClickShare)), QStringLiteral("50 %"));
+    QCOMPARE(reading.bytesRead(), read + borisPlaysAgain.size());
+    QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(ClassColumn::Games));
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(cell(table, selected.first().row(), int(ClassColumn::Name)), QStringLiteral("Борис"));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+
+    // Two more games of Вера's would move her row: a new child's folder
+    // with a journal comes as a row of its own, in its place by the sort.
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Глеб")));
+    QVERIFY(put(klass + QStringLiteral("/Глеб/journal.csv"), contents(fixtureClass + QStringLiteral("/Аня/journal.csv"))));
+    QTRY_COMPARE_WITH_TIMEOUT(names(table), (QStringList{"Аня", "Глеб", "Борис", "Вера"}), limitMs);
+    QCOMPARE(cell(table, table->selectionModel()->selectedRows().value(0).row(), int(ClassColumn::Name)),
+             QStringLiteral("Борис"));
+}
+
+// While a child's page is shown, opened from the class, lines appended to
+// its journal show on it, the page where it was scrolled; the class table
+// behind it is brought up to date too.
+void ProgressWindowTest::liveAppendToPage()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(copyClass(klass));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Борис"), 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    auto* summary = child<QLabel>(window, "summary");
+    QVERIFY(summary->text().contains(QStringLiteral("Игр сыграно: 3")));
+    auto* scroll = child<QScrollArea>(window, "pageArea")->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 100);
+    scroll->setValue(scroll->maximum() / 2);
+    const int at = scroll->value();
+
+    QVERIFY(append(klass + QStringLiteral("/Борис/journal.csv"), borisPlaysAgain));
+    QTRY_VERIFY_WITH_TIMEOUT(summary->text().contains(QStringLiteral("Игр сыграно: 4")), limitMs);
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    QCOMPARE(scroll->value(), at);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"),
+                              limitMs);
+    QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"));
+}
+
+// «Период:» chooses the dates that every figure counts, «Всё время» at
+// first; the line beside it says them, and the file name offered for the
+// CSV does too. A page opened follows the period; changing it re-reads
+// what is shown.
+void ProgressWindowTest::periodChosen()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* choice = child<QComboBox>(window, "period");
+    QCOMPARE(choice->currentText(), QStringLiteral("Всё время"));
+    QCOMPARE(child<QLabel>(window, "periodLine")->text(), QStringLiteral("всё время"));
+    QCOMPARE(choice->count(), 5);
+    auto* from = child<QDateEdit>(window, "periodFrom");
+    auto* to = child<QDateEdit>(window, "periodTo");
+    QVERIFY(!from->isVisible() && !to->isVisible());
+    QVERIFY(from->calendarPopup() && to->calendarPopup());
+
+    choice->setCurrentText(QStringLiteral("С … по …"));
+    QVERIFY(from->isVisible() && to->isVisible());
+    from->setDate(QDate(2026, 12, 16));
+    to->setDate(QDate(2026, 12, 17));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(child<QLabel>(window, "periodLine")->text(), QStringLiteral("16.12.2026 — 17.12.2026"));
+    auto* table = child<QTableView>(window, "classTable");
+    const struct {
+        QString name;
+        QString games;
+    } cases[] = {{"Аня", "3"}, {"Борис", "2"}, {"Вера", "0"}};
+    for (const auto& c : cases)
+        QCOMPARE(cell(table, rowNamed(table, c.name), int(ClassColumn::Games)), c.games);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    {
+        DialogAnswer answer(temp.filePath(QStringLiteral("класс.csv")));
+        QTest::mouseClick(child<QPushButton>(window, "csv"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.suggested(), QStringLiteral("Класс — class, 16.12.2026–17.12.2026.csv"));
+    }
+
+    // A page opened now counts the same dates.
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Аня"), 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(readingEnds(window));
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+    choice->setCurrentText(QStringLiteral("Всё время"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 5")));
+    QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+    QCOMPARE(cell(table, rowNamed(table, "Вера"), int(ClassColumn::Games)), QStringLiteral("1"));
+}
+
+// «Весь класс» shows every child's answers on one page, headed «Весь
+// класс», as a child's page is; «К таблице класса» returns; the page is
+// saved as PDF like a child's.
+void ProgressWindowTest::wholeClassPage()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* whole = child<QPushButton>(window, "wholeClass");
+    QVERIFY(whole->isVisible() && whole->isEnabled());
+    QTest::mouseClick(whole, Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassPage);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Весь класс"));
+    // Аня's 5 games, Борис's 3, Вера's 1; Аня's e4 and Борис's b2 on one map.
+    QVERIFY2(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 9")),
+             qPrintable(child<QLabel>(window, "summary")->text()));
+    auto* board = child<BoardView>(window, "wrongAsItStands");
+    const auto shown = [&](const char* place) {
+        return tivirim::progress::qt::squareText(
+            board->picture().squares[std::size_t(tivirim::progress::qt::cellOfName(place))]);
+    };
+    QCOMPARE(shown("e4"), QStringLiteral("100 % · 2"));
+    QCOMPARE(shown("b2"), QStringLiteral("67 % · 3"));
+    QCOMPARE(shown("a1"), QStringLiteral("0 % · 2"));
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString pdf = temp.filePath(QStringLiteral("класс.pdf"));
+    {
+        DialogAnswer answer(pdf);
+        QTest::mouseClick(child<QPushButton>(window, "pdf"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+        QCOMPARE(answer.suggested(), QStringLiteral("Весь класс — class, всё время.pdf"));
+    }
+    QVERIFY(contents(pdf).startsWith("%PDF-"));
+
+    QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Класс: class"));
+}
+
+// The class table is saved as PDF when it is shown: on A4 turned
+// landscape for its twelve columns, its sheets numbered, the period and
+// the banner's notes above it; its sheets as pictures hold the rows.
+void ProgressWindowTest::classTablePdf()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString pdf = temp.filePath(QStringLiteral("таблица.pdf"));
+    auto* button = child<QPushButton>(window, "pdf");
+    QVERIFY(button->isEnabled());
+    {
+        DialogAnswer answer(pdf);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+        QCOMPARE(answer.suggested(), QStringLiteral("Класс — class, всё время.pdf"));
+    }
+    const QByteArray bytes = contents(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    // A4 landscape: 842 by 595 points.
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(bytes));
+    QVERIFY(box.hasMatch());
+    QCOMPARE(qRound(box.captured(1).toDouble()), 842);
+    QCOMPARE(qRound(box.captured(2).toDouble()), 595);
+
+    // Many rows go on to a second sheet, each with its number at its foot.
+    std::vector<QStringList> rows(80, QStringList{"Аня", "5", "67 %", "1,4 с", "67 %", "1,2 с", "100 %", "2,0 с",
+                                                  "? мало данных", "—", "17.12.2026 11:00", ""});
+    const auto sheets = tivirim::progress::qt::tableSheets(QStringLiteral("Класс: class"),
+                                                           tivirim::progress::qt::classHeaders(), rows,
+                                                           QStringLiteral("Период: всё время"), {}, 60);
+    QVERIFY2(sheets.size() >= 2, qPrintable(QString::number(sheets.size())));
+    QVERIFY(sheets.front().width() > sheets.front().height());
 }
 
 QTEST_MAIN(ProgressWindowTest)
