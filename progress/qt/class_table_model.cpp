@@ -1,5 +1,7 @@
 #include "progress/qt/class_table_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
 #include <QStringList>
@@ -44,11 +46,24 @@ QString headerText(int section)
     return {};
 }
 
-// The header's words over two lines, so that the table stays narrow: the
-// game above, what of it below.
+// The header's words over lines of a few letters each, so that the
+// columns stay as narrow as their numbers: «Нажми на» «поле:» «верно».
 QString headerShown(int section)
 {
-    return headerText(section).replace(QStringLiteral(": "), QStringLiteral(":\n"));
+    // A hyphen ends a word too: «Белое-» «Чёрное:».
+    const QStringList words = headerText(section).replace(QLatin1Char('-'), QStringLiteral("- ")).split(QLatin1Char(' '));
+    qsizetype longest = 8;
+    for (const QString& word : words)
+        longest = std::max(longest, word.size());
+    QStringList lines;
+    for (const QString& word : words) {
+        const bool hyphen = !lines.isEmpty() && lines.back().endsWith(QLatin1Char('-'));
+        if (!lines.isEmpty() && lines.back().size() + (hyphen ? 0 : 1) + word.size() <= longest)
+            lines.back() += (hyphen ? QString() : QStringLiteral(" ")) + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 const KindFigures* kindOf(const ClassRow& row, journal::Game game)

@@ -175,26 +175,41 @@ public:
             for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 least[std::size_t(c)] = std::max(least[std::size_t(c)], metrics.horizontalAdvance(word) + 2 * pad);
         };
-        for (int c = 0; c < columns; ++c)
-            measure(c, headers[c], boldMetrics);
+        // A header wraps before a cell does: it asks only for its words.
         for (const QStringList& row : rows)
             for (int c = 0; c < columns && c < row.size(); ++c)
                 measure(c, row[c], plainMetrics);
-        std::vector<double> widths = natural;
-        double total = 0;
-        double spare = 0;
         for (int c = 0; c < columns; ++c) {
-            total += natural[std::size_t(c)];
-            spare += natural[std::size_t(c)] - least[std::size_t(c)];
+            const double cellNatural = natural[std::size_t(c)];
+            measure(c, headers[c], boldMetrics);
+            natural[std::size_t(c)] = std::max(cellNatural, least[std::size_t(c)]);
         }
-        if (total > width_ && spare > 0) {
-            const double cut = std::min(1.0, (total - width_) / spare);
+        // Too wide for the sheet: the widest columns give way first, down to
+        // a width they all share (never under their longest word), so that
+        // a long note wraps before a date does.
+        std::vector<double> widths = natural;
+        const auto totalAt = [&](double cap) {
+            double total = 0;
             for (int c = 0; c < columns; ++c)
-                widths[std::size_t(c)] -= (natural[std::size_t(c)] - least[std::size_t(c)]) * cut;
-        } else if (total < width_) {
+                total += std::min(natural[std::size_t(c)], std::max(least[std::size_t(c)], cap));
+            return total;
+        };
+        if (totalAt(1e12) > width_) {
+            double low = 0;
+            double high = width_;
+            for (int i = 0; i < 50; ++i) {
+                const double mid = (low + high) / 2;
+                (totalAt(mid) > width_ ? high : low) = mid;
+            }
+            for (int c = 0; c < columns; ++c)
+                widths[std::size_t(c)] = std::min(natural[std::size_t(c)], std::max(least[std::size_t(c)], low));
+        }
+        double total = 0;
+        for (double w : widths)
+            total += w;
+        if (total < width_)
             for (double& w : widths)
                 w += (width_ - total) / double(columns);
-        }
         // A row as tall as its tallest wrapped cell.
         const auto rowHeight = [&](const QStringList& cells, const QFontMetricsF& metrics) {
             double tallest = metrics.height();

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -244,10 +245,13 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setTabKeyNavigation(false);
     table_->setAlternatingRowColors(true);
+    table_->setWordWrap(true);
     table_->verticalHeader()->hide();
-    // Each column as wide as its header and cells; the last takes the rest.
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column as wide as its cells and its header's longest line (see
+    // fitColumns); the last takes the rest.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     connect(table_, &QAbstractItemView::activated, this, &ProgressWindow::openRow);
@@ -276,6 +280,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     connect(&pageReading_, &FolderReading::finished, this, &ProgressWindow::pageReadDone);
 
     periodLine_->setText(periodText());
+    periodLine_->hide();
     updateActions();
 }
 
@@ -333,6 +338,9 @@ ReadOptions ProgressWindow::options() const
 void ProgressWindow::periodChanged()
 {
     periodLine_->setText(periodText());
+    // The dates beside a choice that doesn't show them itself.
+    const auto item = PeriodItem(periodChoice_->currentIndex());
+    periodLine_->setVisible(item != PeriodItem::All && item != PeriodItem::Range);
     // The folder shown is read anew for the period, the page shown with it.
     if (openedFolder_.isEmpty())
         return;
@@ -440,6 +448,7 @@ void ProgressWindow::takeClass(const FolderRead& read)
         selected.push_back(model_->row(index.row()).folder);
     const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
     model_->setRows(read.klass.rows);
+    fitColumns();
     if (const int row = model_->rowOf(current); row >= 0) {
         table_->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
     }
@@ -476,6 +485,32 @@ void ProgressWindow::takeClass(const FolderRead& read)
     } else {
         showClassTable();
     }
+}
+
+void ProgressWindow::fitColumns()
+{
+    // Qt's own fit leaves room for the sort arrow beside every header's
+    // longest line, twelve times over; here the arrow's room is counted
+    // once, and a header of several lines is as wide as its longest.
+    QHeaderView* header = table_->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics headerMetrics(bold);
+    const QFontMetrics cellMetrics(table_->font());
+    const int pad = 2 * table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int width = 0;
+        for (const QString& line : model_->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            width = std::max(width, headerMetrics.horizontalAdvance(line));
+        // A note is wrapped rather than widen the table past the window.
+        int cells = 0;
+        for (int r = 0; r < model_->rowCount(); ++r)
+            cells = std::max(cells, cellMetrics.horizontalAdvance(model_->index(r, c).data().toString()));
+        if (c == int(ClassColumn::Note))
+            cells = std::min(cells, cellMetrics.horizontalAdvance(QStringLiteral("журнал не прочитан:")));
+        header->resizeSection(c, std::max(width, cells) + pad);
+    }
+    table_->resizeRowsToContents();
 }
 
 void ProgressWindow::takePlayer(const FolderRead& read)

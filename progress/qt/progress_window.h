@@ -62,6 +62,7 @@ private:
     void pageReadDone(const FolderRead& read);
     void takeClass(const FolderRead& read);
     void takePlayer(const FolderRead& read);
+    void fitColumns();
     void setPageKeepingScroll(const PlayerPage& page, bool keep);
     void periodChanged();
     ReadOptions options() const;

@@ -260,7 +260,7 @@ std::vector<Game> pupil(unsigned seed, double skill, int kinds, int firstDay, in
             while (!(kinds & (1 << kind)))
                 kind = (kind + 1) % 3;
             char id[17];
-            std::snprintf(id, sizeof id, "p%05u%010d", seed % 100000, ++number);
+            std::snprintf(id, sizeof id, "%04x%012x", seed & 0xffffu, unsigned(++number));
             const bool turned = kind == 0 && dice.chance(0.3);
             Game g(id, kind == 0 ? j::Game::Click : kind == 1 ? j::Game::Colour : j::Game::Tour, 1 + d * 3 / std::max(1, days),
                    turned, day, 10 + s, dice.below(50));
@@ -331,7 +331,7 @@ void writeClass(const std::filesystem::path& root)
         std::vector<Game> games = pupil(1000u + unsigned(i), skill, kinds, 1 + i % 6, days, name == "Глеб");
         std::string tail;
         if (name == "Рома") {  // one game from a PC whose clock says 2031
-            Game late("r000000000000099", j::Game::Click, 1, false, 19, 10, 0);
+            Game late("f000000000000099", j::Game::Click, 1, false, 19, 10, 0);
             late.answer("a1", "a1", "a1", true, 900).end(j::End::Wrong, 1);
             for (j::Entry& e : late.lines)
                 e.time = j::formatTime(2031, 12, 19, 10, 0, 0, 0, 180);
