@@ -3,7 +3,9 @@
 // the journal's own writer (about 40,000 lines each, 1.2 M in all). Times
 // readClass with a warm cache against reading the same bytes with no
 // parsing, and the peak memory of reading the class against reading a
-// class with four times the lines over the same days.
+// class with four times the lines over the same days; and an update of a
+// followed class of 25 with nothing changed (its time, and the bytes it
+// read, which must be none).
 //
 //   bench_progress [PLAYERS] [DAYS]
 //
@@ -270,6 +272,21 @@ int main(int argc, char** argv)
     std::printf("plain read() in 64 KiB chunks: %.3f s; the table takes %.1f times as long\n", plain,
                 table / plain);
     std::printf("goal: the class table within 1 s warm: %s\n", table <= 1.0 ? "met" : "NOT met");
+
+    // A class of 25 followed while it is shown: an update with nothing
+    // changed looks at the names alone and reads no byte.
+    {
+        const std::string followed = work + "/класс-25";
+        makeClass(followed, 25, std::min(days, 60), 1);
+        tivirim::progress::FolderFollower follower(followed, tivirim::progress::FolderFollower::As::Found, {}, {});
+        follower.update();
+        const std::int64_t before = follower.bytesRead();
+        bool changed = false;
+        const double idle = best(20, [&] { changed = follower.update() || changed; });
+        std::printf("a 25-journal class followed, an update with nothing changed: %.3f ms, %lld bytes read%s\n",
+                    idle * 1e3, (long long)(follower.bytesRead() - before),
+                    changed ? " (and it said something changed)" : "");
+    }
 
     plainRead(four);
     const std::string none = peakOfFreshRun("-");

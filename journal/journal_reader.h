@@ -30,6 +30,9 @@ public:
     // The end of the bytes: a last line with no line break is torn (a copy
     // was killed while writing it) and skipped.
     void finish();
+    // Whether the bytes fed so far end inside a line: a line still to be
+    // finished by bytes yet to come, or torn if none come.
+    bool pending() const { return overlong_ || !line_.empty(); }
     const ReadCounts& counts() const { return counts_; }
 
 private:

@@ -176,10 +176,10 @@ const char* trendText(TrendWord word)
     return "мало данных";
 }
 
-// A share of right answers as a whole percent, rounded half up: "87".
+// A share of right answers as a whole percent: "87".
 std::string percentText(const KindFigures& kind)
 {
-    return std::to_string((200 * kind.right + kind.answers) / (2 * kind.answers));
+    return std::to_string(*kind.rightPercent());
 }
 
 }  // namespace

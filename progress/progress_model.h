@@ -58,6 +58,19 @@ struct KindFigures {
     {
         return answers ? std::optional<double>(double(right) / double(answers)) : std::nullopt;
     }
+    // The share as a whole percent, rounded half up, yet 100 only when every
+    // answer was right and 0 only when none was: 199 of 200 is 99.
+    std::optional<int> rightPercent() const
+    {
+        if (answers <= 0)
+            return std::nullopt;
+        const std::int64_t rounded = (200 * right + answers) / (2 * answers);
+        if (right < answers && rounded >= 100)
+            return 99;
+        if (right > 0 && rounded <= 0)
+            return 1;
+        return int(rounded);
+    }
 };
 
 // Whether the share of right answers rose: the two weeks up to the trend's
@@ -147,6 +160,7 @@ enum class FolderState {
     Unreadable,      // a journal that can't be read
     NoPlayers,       // a folder with no player's folder in it
     Missing,         // no such folder, or one that can't be opened
+    NotAFolder,      // a file given for a folder
 };
 
 struct ReadReport {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace {
 
 constexpr std::size_t chunkBytes = 64 * 1024;
 constexpr const char* recordFiles[] = {"record.dat", "name.dat"};
+constexpr const char* wholeClassName = "Весь класс";
 
-std::string inFolder(const std::string& folder, const char* name)
+std::string inFolder(const std::string& folder, const std::string& name)
 {
     if (folder.empty() || folder.back() == '/')
         return folder + name;
@@ -50,14 +52,21 @@ bool isOpenFolder(const std::string& path)
     return isFolder(path) && ::access(path.c_str(), R_OK | X_OK) == 0;
 }
 
-bool holdsPlayer(const std::string& folder)
+bool holdsRecordFiles(const std::string& folder)
 {
-    if (present(inFolder(folder, journal::fileName)))
-        return true;
     for (const char* name : recordFiles)
         if (present(inFolder(folder, name)))
             return true;
     return false;
+}
+
+// What stands where a folder is asked for.
+FolderState folderState(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return FolderState::Missing;
+    return S_ISDIR(st.st_mode) ? FolderState::Read : FolderState::NotAFolder;
 }
 
 ReadFailure failureOf(int error)
@@ -80,94 +89,68 @@ ReadFailure failureOfMode(mode_t mode)
     return S_ISDIR(mode) ? ReadFailure::Folder : ReadFailure::NotAFile;
 }
 
-struct Progress {
-    const ProgressFn& report;
-    const CancelFn& cancel;
-    std::int64_t before = 0;  // bytes of the journals read before this one
-    std::int64_t total = 0;
-    bool cancelled() const { return cancel && cancel(); }
-    void tell(std::int64_t read) const
-    {
-        if (report)
-            report(ReadProgress{before + read, std::max(total, before + read)});
-    }
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
 };
 
-void unreadable(ReadReport& report, ReadFailure failure)
+FileId idOf(const struct stat& st)
 {
-    report.state = FolderState::Unreadable;
-    report.failure = failure;
+    return FileId{st.st_dev, st.st_ino};
 }
 
-// Reads the journal of a player's folder into the builder. Only a regular
-// file is read, through a link or not: a pipe or a device is never opened.
-ReadReport readJournal(const std::string& folder, PageBuilder& builder, const Progress& progress)
-{
-    ReadReport report;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        report.state = FolderState::Missing;
-        return report;
-    }
-    report.folderWritable = ::access(folder.c_str(), W_OK) == 0;
-    const std::string path = inFolder(folder, journal::fileName);
-    if (::stat(path.c_str(), &st) != 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            report.state = FolderState::NoJournal;
-        else
-            unreadable(report, failureOf(error));
-        return report;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        unreadable(report, failureOfMode(st.st_mode));
-        return report;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            report.state = FolderState::NoJournal;  // gone since
-        else
-            unreadable(report, failureOf(error));
-        return report;
-    }
-    // What was opened, not what the name showed a moment before.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        unreadable(report, S_ISREG(st.st_mode) ? ReadFailure::ReadError : failureOfMode(st.st_mode));
-        ::close(fd);
-        return report;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+struct SubFolder {
+    std::string name;
+    std::string path;
+};
 
-    journal::JournalReader reader([&builder](const journal::Entry& e) { builder.add(e); });
-    std::vector<char> chunk(chunkBytes);
-    Progress mine = progress;
-    mine.total = progress.total ? progress.total : std::int64_t(st.st_size);
-    mine.tell(0);
-    while (true) {
-        if (progress.cancelled()) {
-            report.cancelled = true;
+// The visible sub-folders of a folder, one level down: a link to a folder
+// is a folder, one that leads back to the folder itself or above it is
+// none (it would be the class again). Nothing when the folder can't be
+// listed; stops early when asked, or at the first when only one is wanted.
+std::optional<std::vector<SubFolder>> subFolders(const std::string& folder, const CancelFn& cancel,
+                                                 bool& cancelled, bool firstOnly = false)
+{
+    if (!isOpenFolder(folder))
+        return std::nullopt;
+    std::vector<FileId> above;
+    std::string up = folder;
+    for (int level = 0; level < 256; ++level) {
+        struct stat st {};
+        if (::stat(up.c_str(), &st) != 0)
             break;
-        }
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n < 0) {
-            unreadable(report, failureOf(errno));
-            break;
-        }
-        if (n == 0)
-            break;
-        reader.feed(std::string_view(chunk.data(), std::size_t(n)));
-        report.bytes += n;
-        mine.tell(report.bytes);
+        if (std::find(above.begin(), above.end(), idOf(st)) != above.end())
+            break;  // the root is its own parent
+        above.push_back(idOf(st));
+        up = inFolder(up, "..");
     }
-    ::close(fd);
-    if (!report.cancelled)
-        reader.finish();
-    report.counts = reader.counts();
-    return report;
+    std::error_code error;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    if (error)
+        return std::nullopt;
+    std::vector<SubFolder> found;
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+        if (cancel && cancel()) {
+            cancelled = true;
+            return found;
+        }
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        const std::string path = it->path().string();
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (std::find(above.begin(), above.end(), idOf(st)) != above.end())
+            continue;
+        found.push_back({name, path});
+        if (firstOnly)
+            break;
+    }
+    if (error)
+        return std::nullopt;
+    return found;
 }
 
 std::string lastName(const std::string& folder)
@@ -178,107 +161,513 @@ std::string lastName(const std::string& folder)
     return path.filename().string();
 }
 
-std::int64_t journalSize(const std::string& folder)
+// One journal followed: its page so far, and the reader that has its bytes
+// up to the offset, a line begun and not yet ended among them. Its entries
+// go to the class's builder too, where there is one.
+struct Journal {
+    std::string name;
+    std::string folder;
+    std::unique_ptr<PageBuilder> builder;
+    std::unique_ptr<journal::JournalReader> reader;
+    PageBuilder* whole = nullptr;
+    bool identified = false;  // the file read is known by its id
+    FileId id;
+    std::int64_t offset = 0;  // bytes read of that file
+    // What was found: state, failure, whether the game can write there.
+    FolderState state = FolderState::Read;
+    ReadFailure failure = ReadFailure::None;
+    bool folderWritable = true;
+    bool reached = false;  // read to its end once: a row to show
+    bool stopped = false;  // the last read was asked to stop in it
+
+    void renew(const ReadOptions& options, PageBuilder* wholeBuilder)
+    {
+        builder = std::make_unique<PageBuilder>(name, options);
+        whole = wholeBuilder;
+        reader = std::make_unique<journal::JournalReader>([this](const journal::Entry& e) {
+            builder->add(e);
+            if (whole)
+                whole->add(e);
+        });
+        identified = false;
+        id = {};
+        offset = 0;
+        stopped = false;
+    }
+    bool holdsBytes() const { return offset > 0 || reader->pending(); }
+    std::string path() const { return inFolder(folder, journal::fileName); }
+};
+
+// What the folder of a journal holds now, by its names alone.
+struct Probe {
+    FolderState state = FolderState::Read;
+    ReadFailure failure = ReadFailure::None;
+    bool folderWritable = true;
+    FileId id;
+    std::int64_t size = 0;
+};
+
+// Only a regular file is read, through a link or not: a pipe or a device
+// is never opened.
+Probe probe(const Journal& j, bool fileIsNotAFolder)
 {
+    Probe p;
+    p.state = folderState(j.folder);
+    if (p.state == FolderState::NotAFolder && !fileIsNotAFolder)
+        p.state = FolderState::Missing;
+    if (p.state != FolderState::Read)
+        return p;
+    p.folderWritable = ::access(j.folder.c_str(), W_OK) == 0;
+    const std::string path = j.path();
     struct stat st {};
-    const std::string path = inFolder(folder, journal::fileName);
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? std::int64_t(st.st_size) : 0;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            p.state = FolderState::NoJournal;
+        } else {
+            p.state = FolderState::Unreadable;
+            p.failure = failureOf(error);
+        }
+        return p;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        p.state = FolderState::Unreadable;
+        p.failure = failureOfMode(st.st_mode);
+        return p;
+    }
+    if (::access(path.c_str(), R_OK) != 0 && errno != ENOENT) {
+        p.state = FolderState::Unreadable;
+        p.failure = failureOf(errno);
+        return p;
+    }
+    p.id = idOf(st);
+    p.size = std::int64_t(st.st_size);
+    return p;
+}
+
+// Whether what the journal holds must go before it is read again: it is
+// gone, can't be read, shrank or is another file.
+bool mustRenew(const Journal& j, const Probe& p)
+{
+    if (!j.holdsBytes())
+        return false;
+    if (p.state != FolderState::Read)
+        return true;
+    return (j.identified && p.id != j.id) || p.size < j.offset;
+}
+
+struct Progress {
+    const ProgressFn& report;
+    const CancelFn& cancel;
+    std::int64_t before = 0;  // bytes read in this update before this journal
+    std::int64_t total = 0;
+    bool cancelled() const { return cancel && cancel(); }
+    void tell(std::int64_t read) const
+    {
+        if (report)
+            report(ReadProgress{before + read, std::max(total, before + read)});
+    }
+};
+
+enum class Read { Done, Stopped, Renew };
+
+// Reads the journal's bytes past its offset, to the end there is now.
+// Renew: the file opened is not the one read so far.
+Read readOn(Journal& j, Progress& progress, std::int64_t& bytesRead)
+{
+    const std::string path = j.path();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            j.state = FolderState::NoJournal;  // gone since
+        } else {
+            j.state = FolderState::Unreadable;
+            j.failure = failureOf(error);
+        }
+        return j.holdsBytes() ? Read::Renew : Read::Done;
+    }
+    // What was opened, not what the name showed a moment before.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        j.state = FolderState::Unreadable;
+        j.failure = S_ISREG(st.st_mode) ? ReadFailure::ReadError : failureOfMode(st.st_mode);
+        ::close(fd);
+        return j.holdsBytes() ? Read::Renew : Read::Done;
+    }
+    if (j.holdsBytes() && ((j.identified && idOf(st) != j.id) || std::int64_t(st.st_size) < j.offset)) {
+        ::close(fd);
+        return Read::Renew;
+    }
+    j.identified = true;
+    j.id = idOf(st);
+    if (j.offset == 0)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<char> chunk(chunkBytes);
+    std::int64_t read = 0;
+    progress.tell(0);
+    Read result = Read::Done;
+    while (true) {
+        if (progress.cancelled()) {
+            result = Read::Stopped;
+            break;
+        }
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), off_t(j.offset));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0) {
+            j.state = FolderState::Unreadable;
+            j.failure = failureOf(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        j.reader->feed(std::string_view(chunk.data(), std::size_t(n)));
+        j.offset += n;
+        read += n;
+        bytesRead += n;
+        progress.tell(read);
+    }
+    ::close(fd);
+    progress.before += read;
+    return result;
+}
+
+// A journal's report: what was found, and the lines read so far; a line
+// begun and not ended is torn unless the reading was stopped in it.
+ReadReport reportOf(const Journal& j, const PlayerPage& page)
+{
+    ReadReport r;
+    r.state = j.state;
+    r.failure = j.failure;
+    r.folderWritable = j.folderWritable;
+    r.counts = j.reader->counts();
+    if (!j.stopped && j.reader->pending()) {
+        ++r.counts.lines;
+        ++r.counts.skipped;
+        r.counts.tornLastLine = true;
+    }
+    r.bytes = j.offset;
+    r.cancelled = j.stopped;
+    r.repeatedLines = page.repeatedLines;
+    r.futureLines = page.futureLines;
+    return r;
+}
+
+PlayerPage finished(const PageBuilder& builder)
+{
+    PageBuilder copy(builder);
+    return copy.finish();
 }
 
 }  // namespace
 
 FolderKind folderKind(const std::string& folder)
 {
-    if (!isFolder(folder))
+    switch (folderState(folder)) {
+    case FolderState::Missing:
         return FolderKind::Missing;
-    if (holdsPlayer(folder))
+    case FolderState::NotAFolder:
+        return FolderKind::NotAFolder;
+    default:
+        break;
+    }
+    if (present(inFolder(folder, journal::fileName)))
         return FolderKind::Player;
-    if (!isOpenFolder(folder))
-        return FolderKind::Missing;
-    std::error_code error;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return FolderKind::Missing;
-    // One level down, never further: a link back up is a folder like any other.
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        std::error_code entryError;
-        if (it->is_directory(entryError) && holdsPlayer(it->path().string()))
-            return FolderKind::Class;
-    }
-    return FolderKind::Empty;
+    bool cancelled = false;
+    const auto sub = subFolders(folder, {}, cancelled, true);
+    if (sub && !sub->empty())
+        return FolderKind::Class;
+    if (holdsRecordFiles(folder))
+        return FolderKind::Player;
+    return sub ? FolderKind::Empty : FolderKind::Missing;
 }
 
-PlayerResult readPlayer(const std::string& folder, const std::string& name, const ReadOptions& options,
-                        const ProgressFn& progress, const CancelFn& cancel)
-{
-    PageBuilder builder(name.empty() ? lastName(folder) : name, options);
-    const Progress told{progress, cancel};
-    ReadReport report = readJournal(folder, builder, told);
-    return PlayerResult{builder.finish(), report};
-}
+struct FolderFollower::State {
+    std::string folder;
+    As as;
+    std::string name;
+    ReadOptions options;
+    bool started = false;
+    bool isClass = false;
+    // A player: the one journal. A class: a journal per row, by name.
+    std::vector<std::unique_ptr<Journal>> journals;
+    std::unique_ptr<PageBuilder> whole;
+    FolderState classState = FolderState::Read;
+    bool stopped = false;  // the last update was asked to stop
+    std::int64_t bytesRead = 0;
 
-ClassResult readClass(const std::string& folder, const ReadOptions& options, const ProgressFn& progress,
-                      const CancelFn& cancel)
+    std::unique_ptr<Journal> makeJournal(std::string journalName, std::string journalFolder)
+    {
+        auto j = std::make_unique<Journal>();
+        j->name = std::move(journalName);
+        j->folder = std::move(journalFolder);
+        j->renew(options, whole.get());
+        return j;
+    }
+    // Every journal read anew from its start, the class's builder with them.
+    void renewAll()
+    {
+        if (isClass)
+            whole = std::make_unique<PageBuilder>(wholeClassName, options);
+        for (auto& j : journals)
+            j->renew(options, whole.get());
+    }
+    bool listRows(const CancelFn& cancel, bool& changed);
+    bool readJournals(const ProgressFn& progress, const CancelFn& cancel, bool& changed);
+};
+
+// The class folder listed again: new sub-folders become rows, vanished
+// ones go (and what they held leaves the class's page). False when asked
+// to stop.
+bool FolderFollower::State::listRows(const CancelFn& cancel, bool& changed)
 {
-    ClassResult result;
-    if (!isOpenFolder(folder)) {
-        result.report.state = FolderState::Missing;
-        return result;
+    bool cancelled = false;
+    FolderState now = folderState(folder);
+    std::optional<std::vector<SubFolder>> found;
+    if (now == FolderState::Read) {
+        found = subFolders(folder, cancel, cancelled);
+        if (cancelled)
+            return false;
+        if (!found)
+            now = FolderState::Missing;
+        else if (found->empty())
+            now = FolderState::NoPlayers;
     }
-    std::error_code error;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    if (error) {
-        result.report.state = FolderState::Missing;
-        return result;
-    }
-    struct Player {
-        std::string name;
-        std::string folder;
-    };
-    std::vector<Player> players;
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        if (cancel && cancel()) {
-            result.report.cancelled = true;
-            return result;
+    if (now != classState)
+        changed = true;
+    classState = now;
+    std::vector<SubFolder> sub = found ? std::move(*found) : std::vector<SubFolder>{};
+    std::sort(sub.begin(), sub.end(), [](const SubFolder& a, const SubFolder& b) { return nameBefore(a.name, b.name); });
+    std::vector<std::unique_ptr<Journal>> rows;
+    bool renew = false;
+    for (SubFolder& s : sub) {
+        const auto known = std::find_if(journals.begin(), journals.end(),
+                                        [&](const std::unique_ptr<Journal>& j) { return j && j->name == s.name; });
+        if (known != journals.end()) {
+            rows.push_back(std::move(*known));
+        } else {
+            rows.push_back(makeJournal(s.name, s.path));
+            changed = true;
         }
-        std::error_code entryError;
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.' || !it->is_directory(entryError))
-            continue;
-        const std::string path = it->path().string();
-        if (holdsPlayer(path))
-            players.push_back({name, path});
     }
-    std::sort(players.begin(), players.end(),
-              [](const Player& a, const Player& b) { return nameBefore(a.name, b.name); });
-    if (players.empty()) {
-        result.report.state = FolderState::NoPlayers;
+    for (const auto& gone : journals) {
+        if (gone) {
+            changed = true;
+            renew = renew || gone->holdsBytes();
+        }
+    }
+    journals = std::move(rows);
+    if (renew)
+        renewAll();
+    return true;
+}
+
+// Each journal looked at, and the bytes appended read; one that shrank,
+// was replaced, went or can't be read any more is read anew (in a class,
+// with every other: the class's page is reckoned again). False when asked
+// to stop.
+bool FolderFollower::State::readJournals(const ProgressFn& progressFn, const CancelFn& cancel, bool& changed)
+{
+    // Tries: a file replaced between its look and its opening starts the
+    // class over, a few times at most; past that it waits for the next update.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<Probe> probes;
+        bool renew = false;
+        for (auto& j : journals) {
+            probes.push_back(probe(*j, !isClass));
+            const Probe& p = probes.back();
+            if (p.state != j->state || p.failure != j->failure || p.folderWritable != j->folderWritable)
+                changed = true;
+            if (mustRenew(*j, p)) {
+                changed = true;
+                if (isClass)
+                    renew = true;
+                else
+                    j->renew(options, nullptr);
+            }
+        }
+        if (renew)
+            renewAll();
+        Progress told{progressFn, cancel};
+        for (std::size_t i = 0; i < journals.size(); ++i)
+            if (probes[i].state == FolderState::Read)
+                told.total += std::max<std::int64_t>(0, probes[i].size - journals[i]->offset);
+        bool again = false;
+        for (std::size_t i = 0; i < journals.size(); ++i) {
+            Journal& j = *journals[i];
+            const Probe& p = probes[i];
+            if (told.cancelled())
+                return false;
+            j.state = p.state;
+            j.failure = p.failure;
+            j.folderWritable = p.folderWritable;
+            j.stopped = false;
+            if (p.state == FolderState::Read && (p.size > j.offset || !j.identified)) {
+                const std::int64_t before = bytesRead;
+                Read r = readOn(j, told, bytesRead);
+                if (r == Read::Renew && !isClass) {
+                    changed = true;
+                    j.renew(options, nullptr);
+                    j.state = p.state;
+                    r = readOn(j, told, bytesRead);
+                }
+                if (bytesRead != before)
+                    changed = true;
+                if (r == Read::Renew) {
+                    changed = true;
+                    if (!isClass) {
+                        j.renew(options, nullptr);  // replaced twice in a moment: next time
+                    } else if (attempt < 2) {
+                        again = true;
+                        renewAll();
+                        break;
+                    } else {
+                        j.renew(options, whole.get());
+                    }
+                }
+                if (r == Read::Stopped) {
+                    j.stopped = true;
+                    return false;
+                }
+            }
+            if (!j.reached)
+                changed = true;
+            j.reached = true;
+        }
+        if (!again)
+            return true;
+    }
+    return true;
+}
+
+FolderFollower::FolderFollower(std::string folder, As as, std::string name, ReadOptions options)
+    : state_(std::make_unique<State>())
+{
+    state_->folder = std::move(folder);
+    state_->as = as;
+    state_->name = std::move(name);
+    state_->options = std::move(options);
+}
+
+FolderFollower::~FolderFollower() = default;
+
+bool FolderFollower::update(const ProgressFn& progress, const CancelFn& cancel)
+{
+    State& s = *state_;
+    bool changed = !s.started;
+    if (!s.started) {
+        s.started = true;
+        s.isClass = s.as == As::Class || (s.as == As::Found && folderKind(s.folder) == FolderKind::Class);
+        if (s.isClass) {
+            s.whole = std::make_unique<PageBuilder>(wholeClassName, s.options);
+        } else {
+            s.journals.push_back(s.makeJournal(s.name.empty() ? lastName(s.folder) : s.name, s.folder));
+        }
+    }
+    const bool wasStopped = s.stopped;
+    s.stopped = false;
+    if (s.isClass && !s.listRows(cancel, changed))
+        s.stopped = true;
+    else if (!s.readJournals(progress, cancel, changed))
+        s.stopped = true;
+    return changed || s.stopped != wasStopped;
+}
+
+bool FolderFollower::isClass() const
+{
+    return state_->isClass;
+}
+
+PlayerResult FolderFollower::player() const
+{
+    const State& s = *state_;
+    if (s.isClass) {
+        ClassResult k = klass();
+        return PlayerResult{std::move(k.whole), std::move(k.report)};
+    }
+    if (s.journals.empty())
+        return {};
+    const Journal& j = *s.journals.front();
+    PlayerResult result{finished(*j.builder), {}};
+    result.report = reportOf(j, result.page);
+    result.report.cancelled = s.stopped;
+    return result;
+}
+
+ClassResult FolderFollower::klass() const
+{
+    const State& s = *state_;
+    ClassResult result;
+    if (!s.isClass) {
+        result.report = player().report;
         return result;
     }
-    Progress told{progress, cancel};
-    for (const Player& p : players)
-        told.total += journalSize(p.folder);
     ReadReport& all = result.report;
-    for (const Player& p : players) {
-        PageBuilder builder(p.name, options);
-        const ReadReport report = readJournal(p.folder, builder, told);
-        told.before += report.bytes;
+    all.state = s.classState;
+    all.cancelled = s.stopped;
+    if (s.whole)
+        result.whole = finished(*s.whole);
+    result.whole.name = wholeClassName;
+    for (const auto& j : s.journals) {
+        const PlayerPage page = finished(*j->builder);
+        const ReadReport report = reportOf(*j, page);
         all.bytes += report.bytes;
         all.counts.lines += report.counts.lines;
         all.counts.entries += report.counts.entries;
         all.counts.skipped += report.counts.skipped;
         all.counts.tornLastLine = all.counts.tornLastLine || report.counts.tornLastLine;
+        all.repeatedLines += report.repeatedLines;
+        all.futureLines += report.futureLines;
+        if (!j->reached)
+            continue;
         if (!report.folderWritable)
             ++all.unwritableFolders;
-        if (report.state == FolderState::Unreadable)
+        if (report.state == FolderState::Unreadable) {
             ++all.unreadableJournals;
-        if (report.cancelled) {
-            all.cancelled = true;
-            break;
+            all.unreadable.push_back(j->name);
         }
-        result.rows.push_back(classRow(builder.finish(), report, p.folder));
+        if (report.state == FolderState::NoJournal)
+            all.notPlayed.push_back(j->name);
+        result.rows.push_back(classRow(page, report, j->folder));
     }
     return result;
+}
+
+std::vector<std::string> FolderFollower::watched() const
+{
+    const State& s = *state_;
+    std::vector<std::string> paths{s.folder};
+    for (const auto& j : s.journals) {
+        if (s.isClass)
+            paths.push_back(j->folder);
+        const std::string path = j->path();
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+std::int64_t FolderFollower::bytesRead() const
+{
+    return state_->bytesRead;
+}
+
+PlayerResult readPlayer(const std::string& folder, const std::string& name, const ReadOptions& options,
+                        const ProgressFn& progress, const CancelFn& cancel)
+{
+    FolderFollower follower(folder, FolderFollower::As::Player, name, options);
+    follower.update(progress, cancel);
+    return follower.player();
+}
+
+ClassResult readClass(const std::string& folder, const ReadOptions& options, const ProgressFn& progress,
+                      const CancelFn& cancel)
+{
+    FolderFollower follower(folder, FolderFollower::As::Class, {}, options);
+    follower.update(progress, cancel);
+    return follower.klass();
 }
 
 std::string ownFullName()

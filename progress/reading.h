@@ -20,11 +20,15 @@ struct ReadProgress {
 using ProgressFn = std::function<void(const ReadProgress&)>;
 using CancelFn = std::function<bool()>;
 
+// What a folder is: a player's when its journal stands at its top (in any
+// form: a file, a folder, a link); else a class when it holds a visible
+// sub-folder (a name not beginning with a dot), whatever else stands there;
+// else a player's when it holds the game's record files (no journal yet).
 enum class FolderKind {
-    Player,   // holds a journal, or the game's record files
-    Class,    // holds players' folders
-    Empty,    // neither
-    Missing,  // no folder there, or one that can't be opened
+    Player,      // holds a journal, or the game's record files and no sub-folder
+    Class,       // holds sub-folders and no journal
+    Empty,       // neither
+    Missing,     // no folder there, or one that can't be opened
     NotAFolder,  // a file, a journal one among them, given for a folder
 };
 FolderKind folderKind(const std::string& folder);
@@ -37,12 +41,14 @@ PlayerResult readPlayer(const std::string& folder, const std::string& name,
                         const ReadOptions& options = {}, const ProgressFn& progress = {},
                         const CancelFn& cancel = {});
 
-// A class folder's players are its sub-folders (one level, never further;
-// names beginning with a dot left out) that hold a journal or the game's
-// record files, each named by its folder.
+// A class folder's players are its visible sub-folders (one level, never
+// further; names beginning with a dot left out; a link to a folder is a
+// folder, one back to the class or above it none), each named by its folder
+// and each a row: one with no journal yet says NoJournal, one whose journal
+// can't be read Unreadable and why.
 struct ClassResult {
     std::vector<ClassRow> rows;  // by name (nameBefore)
-    ReadReport report;           // NoPlayers when no sub-folder is a player's
+    ReadReport report;           // NoPlayers when the folder holds no sub-folder
     // The whole class as one page, «Весь класс»: every player's answers on
     // one set of maps.
     PlayerPage whole;
@@ -57,8 +63,9 @@ ClassResult readClass(const std::string& folder, const ReadOptions& options = {}
 class FolderFollower {
 public:
     enum class As {
-        Found,   // as folderKind finds it
+        Found,   // as folderKind finds it: a class, or else a player's
         Player,  // one player's folder
+        Class,   // a class folder, whatever stands at its top
     };
     FolderFollower(std::string folder, As as, std::string name, ReadOptions options);
     ~FolderFollower();
@@ -69,8 +76,12 @@ public:
     // was read changes what is shown.
     bool update(const ProgressFn& progress = {}, const CancelFn& cancel = {});
     bool isClass() const;
-    PlayerResult player() const;  // as readPlayer gives it
-    ClassResult klass() const;    // as readClass gives it
+    // As readPlayer and readClass give them; what was read up to a stop
+    // when the last update was asked to stop. Of a class, player() is the
+    // whole class's page with the class's report; of a player, klass() has
+    // no rows and the player's report.
+    PlayerResult player() const;
+    ClassResult klass() const;
     // The folders and journals whose notices are worth an update.
     std::vector<std::string> watched() const;
     // Every journal byte read since it was made.
@@ -88,6 +99,9 @@ std::string ownFullName();
 // What the window says of a folder read, in Russian: what happened and what
 // to do; empty when all was read.
 std::string reportText(const ReadReport& report);
+// The class table's note on a row: «ещё не играл», or why its journal
+// could not be read; empty otherwise.
+std::string rowNote(const ClassRow& row);
 
 // Whether name a comes before name b: letters as a Russian list orders
 // them, whatever their case (ё just after е, Latin before Cyrillic), then

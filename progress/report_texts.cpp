@@ -38,6 +38,19 @@ const char* const unwritablePlayers =
     "Папок игроков, в которые нельзя записывать (игра не сможет вести в них журнал): ";
 const char* const unreadablePlayers = "Журналов игроков, которые не удалось прочитать: ";
 const char* const cancelled = "Чтение остановлено: показано то, что успели прочитать.";
+const char* const notAFolder =
+    "Выбран файл, а не папка. Выберите папку, в которой лежит журнал, или папку класса.";
+const char* const notPlayedPlayers = "Ещё не играли: ";
+const char* const repeatedLines =
+    "Пропущено строк повторённых игр (журнал, видимо, скопирован сам в себя или в него дописана "
+    "его же копия): ";
+const char* const futureLinesBegin = "Отложено строк с датой в будущем: ";
+const char* const futureLinesEnd = " — видимо, часы компьютера были выставлены неверно.";
+// A list of names says this many, then how many more.
+constexpr std::size_t namesSaid = 10;
+
+const char* const notPlayedNote = "ещё не играл";
+const char* const unreadableNote = "журнал не прочитан: ";
 
 const char* failureText(ReadFailure failure)
 {
@@ -57,7 +70,51 @@ const char* failureText(ReadFailure failure)
     return readError;
 }
 
+const char* failureNote(ReadFailure failure)
+{
+    switch (failure) {
+    case ReadFailure::NoRight:
+        return "нет права читать";
+    case ReadFailure::Folder:
+        return "на месте журнала папка";
+    case ReadFailure::NotAFile:
+        return "журнал — не обычный файл";
+    case ReadFailure::LinkLoop:
+        return "ссылка по кругу";
+    case ReadFailure::None:
+    case ReadFailure::ReadError:
+        break;
+    }
+    return "ошибка чтения";
+}
+
+// «Аня, Боря» or, past ten, the first ten «и ещё 3».
+std::string namesText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < namesSaid; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += names[i];
+    }
+    if (names.size() > namesSaid)
+        text += " и ещё " + std::to_string(names.size() - namesSaid);
+    return text;
+}
+
 }  // namespace
+
+std::string rowNote(const ClassRow& row)
+{
+    switch (row.report.state) {
+    case FolderState::NoJournal:
+        return notPlayedNote;
+    case FolderState::Unreadable:
+        return std::string(unreadableNote) + failureNote(row.report.failure);
+    default:
+        return {};
+    }
+}
 
 std::string reportText(const ReadReport& report)
 {
@@ -65,6 +122,8 @@ std::string reportText(const ReadReport& report)
     switch (report.state) {
     case FolderState::Missing:
         return missing;  // nothing else is known of a folder that isn't there
+    case FolderState::NotAFolder:
+        return notAFolder;
     case FolderState::NoPlayers:
         said.push_back(noPlayers);
         break;
@@ -81,10 +140,20 @@ std::string reportText(const ReadReport& report)
         said.push_back(skippedLines + std::to_string(report.counts.skipped) + ".");
     if (report.counts.tornLastLine)
         said.push_back(tornLine);
+    if (report.repeatedLines > 0)
+        said.push_back(repeatedLines + std::to_string(report.repeatedLines) + ".");
+    if (report.futureLines > 0)
+        said.push_back(futureLinesBegin + std::to_string(report.futureLines) + futureLinesEnd);
     if (!report.folderWritable)
         said.push_back(notWritable);
-    if (report.unreadableJournals > 0)
-        said.push_back(unreadablePlayers + std::to_string(report.unreadableJournals) + ".");
+    if (report.unreadableJournals > 0) {
+        std::string text = unreadablePlayers + std::to_string(report.unreadableJournals);
+        if (!report.unreadable.empty())
+            text += " (" + namesText(report.unreadable) + ")";
+        said.push_back(text + ".");
+    }
+    if (!report.notPlayed.empty())
+        said.push_back(notPlayedPlayers + namesText(report.notPlayed) + ".");
     if (report.unwritableFolders > 0)
         said.push_back(unwritablePlayers + std::to_string(report.unwritableFolders) + ".");
     if (report.cancelled)

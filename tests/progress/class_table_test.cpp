@@ -25,15 +25,16 @@ std::vector<std::string> namesOf(const std::vector<ClassRow>& rows)
     return names;
 }
 
-// Every sub-folder with a journal or the game's record files is a player,
-// named by its folder; other folders and files are no players.
+// Every visible sub-folder is a row, named by its folder, one with no
+// journal yet among them; files are no rows.
 TEST(ClassTable, RowsOfTheClassFolder)
 {
     EXPECT_EQ(folderKind(classFolder), FolderKind::Class);
     EXPECT_EQ(folderKind(classFolder + "/Аня"), FolderKind::Player);
     EXPECT_EQ(folderKind(classFolder + "/Фото"), FolderKind::Empty);
     const ClassResult r = readClass(classFolder);
-    ASSERT_EQ(namesOf(r.rows), (std::vector<std::string>{"Аня", "Борис", "Вера"}));
+    ASSERT_EQ(namesOf(r.rows), (std::vector<std::string>{"Аня", "Борис", "Вера", "Фото"}));
+    EXPECT_EQ(r.rows[3].report.state, FolderState::NoJournal);
     const ClassRow& anya = r.rows[0];
     EXPECT_EQ(anya.games, 4);
     EXPECT_EQ(anya.answers, 14);
@@ -88,10 +89,10 @@ TEST(ClassTable, WeakestSquaresTies)
 TEST(ClassTable, SortRowsByEveryColumn)
 {
     std::vector<ClassRow> rows = readClass(classFolder).rows;
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     ClassRow second = rows[1];
     second.name = "ёж";
-    rows.push_back(second);  // the same as Борис in all but the name
+    rows.push_back(second);  // the same as Борис in all but the name; Фото as Вера
     ClassRow capital = rows[0];
     capital.name = "Ежов";
     rows.push_back(capital);
@@ -101,16 +102,16 @@ TEST(ClassTable, SortRowsByEveryColumn)
         std::vector<std::string> names;
     };
     const std::vector<Case> cases{
-        {ClassColumn::Name, true, {"Аня", "Борис", "Вера", "Ежов", "ёж"}},
-        {ClassColumn::Name, false, {"ёж", "Ежов", "Вера", "Борис", "Аня"}},
-        {ClassColumn::Games, true, {"Вера", "Борис", "ёж", "Аня", "Ежов"}},
-        {ClassColumn::Games, false, {"Аня", "Ежов", "Борис", "ёж", "Вера"}},
-        {ClassColumn::ClickMedian, true, {"Борис", "ёж", "Аня", "Ежов", "Вера"}},
-        {ClassColumn::ClickMedian, false, {"Аня", "Ежов", "Борис", "ёж", "Вера"}},
-        {ClassColumn::Weakest, true, {"Борис", "ёж", "Аня", "Ежов", "Вера"}},
-        {ClassColumn::Weakest, false, {"Аня", "Ежов", "Борис", "ёж", "Вера"}},
-        {ClassColumn::LastPlayed, true, {"Аня", "Ежов", "Борис", "ёж", "Вера"}},
-        {ClassColumn::LastPlayed, false, {"Борис", "ёж", "Аня", "Ежов", "Вера"}},
+        {ClassColumn::Name, true, {"Аня", "Борис", "Вера", "Ежов", "ёж", "Фото"}},
+        {ClassColumn::Name, false, {"Фото", "ёж", "Ежов", "Вера", "Борис", "Аня"}},
+        {ClassColumn::Games, true, {"Вера", "Фото", "Борис", "ёж", "Аня", "Ежов"}},
+        {ClassColumn::Games, false, {"Аня", "Ежов", "Борис", "ёж", "Вера", "Фото"}},
+        {ClassColumn::ClickMedian, true, {"Борис", "ёж", "Аня", "Ежов", "Вера", "Фото"}},
+        {ClassColumn::ClickMedian, false, {"Аня", "Ежов", "Борис", "ёж", "Вера", "Фото"}},
+        {ClassColumn::Weakest, true, {"Борис", "ёж", "Аня", "Ежов", "Вера", "Фото"}},
+        {ClassColumn::Weakest, false, {"Аня", "Ежов", "Борис", "ёж", "Вера", "Фото"}},
+        {ClassColumn::LastPlayed, true, {"Аня", "Ежов", "Борис", "ёж", "Вера", "Фото"}},
+        {ClassColumn::LastPlayed, false, {"Борис", "ёж", "Аня", "Ежов", "Вера", "Фото"}},
     };
     for (const Case& c : cases) {
         std::vector<ClassRow> sorted = rows;

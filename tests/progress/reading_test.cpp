@@ -191,6 +191,8 @@ const std::string player = std::to_string(int(FolderKind::Player));
 const std::string classKind = std::to_string(int(FolderKind::Class));
 const std::string empty = std::to_string(int(FolderKind::Empty));
 const std::string noFolder = std::to_string(int(FolderKind::Missing));
+const std::string notAFolderKind = std::to_string(int(FolderKind::NotAFolder));
+const std::string notAFolder = std::to_string(int(FolderState::NotAFolder));
 std::string failure(ReadFailure f)
 {
     return std::to_string(int(f));
@@ -388,11 +390,21 @@ const std::vector<Case>& cases()
          },
          true, true,
          {{"kind", noFolder}, {"state", missing}, {"rows", "0"}}},
-        {"ClassWithNoPlayers",
+        {"ClassWhoseOnlyFolderHasNoJournal",
          [](const std::string& dir) {
              std::filesystem::create_directories(dir + "/класс/Фото");
              std::filesystem::create_directories(dir + "/класс/.journal.csv");
              writeFile(dir + "/класс/Фото/journal.txt", "x");
+             writeFile(dir + "/класс/список.csv", journalOf(goodLine()));
+             return dir + "/класс";
+         },
+         true, false,
+         {{"kind", classKind}, {"state", readState}, {"rows", "1"}, {"row", "Фото/0/" + noJournal}}},
+        {"ClassWithNoVisibleFolder",
+         [](const std::string& dir) {
+             std::filesystem::create_directories(dir + "/класс/.journal.csv");
+             std::filesystem::create_directories(dir + "/класс/.Петя");
+             writeFile(dir + "/класс/.Петя/journal.csv", journalOf(goodLine()));
              writeFile(dir + "/класс/список.csv", journalOf(goodLine()));
              return dir + "/класс";
          },
@@ -402,6 +414,44 @@ const std::vector<Case>& cases()
          [](const std::string& dir) { return playerWith(dir, journalOf(goodLine())); },
          true, false,
          {{"kind", player}, {"state", noPlayers}, {"rows", "0"}}},
+        {"RecordFileAtTheTopOfAClass",
+         [](const std::string& dir) {
+             writeFile(dir + "/класс/record.dat", "12\r\n");
+             writeFile(dir + "/класс/name.dat", "Учитель\r\n");
+             playerWith(dir + "/класс", journalOf(goodLine()));
+             std::filesystem::create_directories(dir + "/класс/Аня");
+             return dir + "/класс";
+         },
+         true, false,
+         {{"kind", classKind}, {"state", readState}, {"rows", "2"},
+          {"row", "Аня/0/" + noJournal + ";Петя/1/" + readState}}},
+        {"JournalAtTheTopOfAFolderWithFolders",
+         [](const std::string& dir) {
+             const std::string folder = playerWith(dir, journalOf(goodLine()));
+             std::filesystem::create_directories(folder + "/Фото");
+             return folder;
+         },
+         false, false,
+         {{"kind", player}, {"state", readState}, {"games", "1"}}},
+        {"JournalAtTheTopInAnyForm",
+         [](const std::string& dir) {
+             std::filesystem::create_directories(dir + "/Петя/Фото");
+             std::filesystem::create_symlink("нет такого", dir + "/Петя/journal.csv");
+             return dir + "/Петя";
+         },
+         false, false,
+         {{"kind", player}, {"state", noJournal}}},
+        {"ClassRowsThatCantBeRead",
+         [](const std::string& dir) {
+             playerWith(dir + "/класс", journalOf(goodLine()));
+             std::filesystem::create_directories(dir + "/класс/Вова/journal.csv");
+             writeFile(dir + "/класс/Галя/journal.csv", journalOf(goodLine()));
+             ::chmod((dir + "/класс/Галя").c_str(), 0);
+             return dir + "/класс";
+         },
+         true, true,
+         {{"kind", classKind}, {"state", readState}, {"rows", "3"},
+          {"row", "Вова/0/" + unreadable + ";Галя/0/" + unreadable + ";Петя/1/" + readState}}},
         {"NoSuchFolder",
          [](const std::string& dir) { return dir + "/нет"; },
          false, false,
@@ -412,7 +462,11 @@ const std::vector<Case>& cases()
              return dir + "/файл";
          },
          true, false,
-         {{"kind", noFolder}, {"state", missing}}},
+         {{"kind", notAFolderKind}, {"state", notAFolder}, {"rows", "0"}}},
+        {"JournalGivenForAFolder",
+         [](const std::string& dir) { return playerWith(dir, journalOf(goodLine())) + "/journal.csv"; },
+         false, false,
+         {{"kind", notAFolderKind}, {"state", notAFolder}, {"games", "0"}, {"bytes", "0"}}},
         {"RecordFilesOnly",
          [](const std::string& dir) {
              writeFile(dir + "/Петя/record.dat", "12\r\n");

@@ -307,6 +307,26 @@ TEST(Kinds, FiguresOfEachGameAndBestByLevel)
     EXPECT_EQ(day.bestByLevel.at(Game::Tour), (std::map<int, double>{{1, 1}}));
 }
 
+// A share of right answers is told as a whole percent that never rounds a
+// miss away: 100 only when every answer was right, 0 only when none was.
+TEST(Kinds, RightPercentNeverHidesAMiss)
+{
+    struct Case {
+        std::int64_t right, answers;
+        std::optional<int> percent;
+    };
+    const std::vector<Case> cases{
+        {0, 0, std::nullopt}, {0, 5, 0}, {5, 5, 100}, {199, 200, 99},
+        {1, 300, 1}, {1, 8, 13}, {7, 8, 88}, {87, 100, 87},
+    };
+    for (const Case& c : cases) {
+        KindFigures kind;
+        kind.right = c.right;
+        kind.answers = c.answers;
+        EXPECT_EQ(kind.rightPercent(), c.percent) << c.right << " of " << c.answers;
+    }
+}
+
 // The trend's word: «лучше» or «хуже» only when the share of right answers
 // moved by more than 10 points with at least 20 answers on each side; 10
 // points exactly is no change (0.8 - 0.7 is more than 0.1 in floating

@@ -834,9 +834,10 @@ void ProgressWindowTest::summaryShowsNoCaret()
 }
 
 // A folder the window can't show as a page or a table says why, in the
-// reckoning's words: no journal yet, no players in a class folder, a
-// journal that can't be read, no such folder; a journal read only in places says
-// what was skipped above the page or the table.
+// reckoning's words: no journal yet, a journal that can't be read, no such
+// folder; a class names the children who have not played yet above its
+// table; a journal read only in places says what was skipped above the
+// page or the table.
 void ProgressWindowTest::stateTexts_data()
 {
     QTest::addColumn<QString>("setup");
@@ -844,8 +845,8 @@ void ProgressWindowTest::stateTexts_data()
     QTest::addColumn<QString>("expected");
     ReadReport noJournal;
     noJournal.state = FolderState::NoJournal;
-    ReadReport noPlayers;
-    noPlayers.state = FolderState::NoPlayers;
+    ReadReport notPlayed;
+    notPlayed.notPlayed = {"пусто"};
     ReadReport journalFolder;
     journalFolder.state = FolderState::Unreadable;
     journalFolder.failure = ReadFailure::Folder;
@@ -855,7 +856,8 @@ void ProgressWindowTest::stateTexts_data()
     torn.counts.skipped = 2;  // the line that is no entry, and the torn one
     torn.counts.tornLastLine = true;
     QTest::newRow("no journal yet") << "empty" << int(Showing::State) << text(noJournal);
-    QTest::newRow("a class folder with no players") << "folder in folder" << int(Showing::State) << text(noPlayers);
+    QTest::newRow("a class whose one folder has no journal yet") << "folder in folder" << int(Showing::ClassTable)
+                                                                 << text(notPlayed);
     QTest::newRow("journal.csv is a folder") << "journal folder" << int(Showing::State) << text(journalFolder);
     QTest::newRow("no such folder") << "missing" << int(Showing::State) << text(missing);
     QTest::newRow("a skipped line and a torn last line") << "Вера" << int(Showing::PlayerPage) << text(torn);
