@@ -75,8 +75,9 @@ const KindFigures* kindOf(const ClassRow& row, journal::Game game)
 QString shareText(const ClassRow& row, journal::Game game)
 {
     const KindFigures* kind = kindOf(row, game);
-    const std::optional<double> share = kind ? kind->rightShare() : std::nullopt;
-    return share ? percentText(*share) : QStringLiteral("—");
+    // Rounded as the CSV rounds it: 199 of 200 is «99 %», never «100 %».
+    const std::optional<int> percent = kind ? kind->rightPercent() : std::nullopt;
+    return percent ? QString::number(*percent) + QStringLiteral(" %") : QStringLiteral("—");
 }
 
 QString medianText(const ClassRow& row, journal::Game game)

@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMetaObject>
@@ -202,20 +201,44 @@ void FolderReading::read(const QString& folder, As as, const QString& name, cons
         };
         const CancelFn cancelled = [&job] { return job->cancelled.load(); };
         try {
-            FolderRead read;
-            read.folder = folder;
-            read.options = options;
-            const std::string path = QFile::encodeName(folder).toStdString();
-            const FolderKind kind = as == As::Player ? FolderKind::Player : folderKind(path);
-            // A folder that holds folders but no player's is a class with no
-            // players yet, not a player with no journal.
-            read.isClass = kind == FolderKind::Class ||
-                           (kind == FolderKind::Empty && !QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
-            if (read.isClass)
-                read.klass = readClass(path, options, progress, cancelled);
-            else
-                read.player = readPlayer(path, name.toStdString(), options, progress, cancelled);
-            post(job, std::move(read), {}, hand);
+            FolderFollower follower(QFile::encodeName(folder).toStdString(),
+                                    as == As::Player ? FolderFollower::As::Player : FolderFollower::As::Found,
+                                    name.toStdString(), options);
+            follower.update(progress, cancelled);
+            job->followed = follower.bytesRead();
+            if (job->cancelled)
+                return;
+            std::vector<std::string> watched = follower.watched();
+            post(job, snapshot(follower, folder, options), pathsOf(watched), hand);
+            // Then a look once a second, or at once on a notice; only what
+            // changed is read, and a snapshot goes only when it changes
+            // what is shown.
+            for (;;) {
+                {
+                    std::unique_lock lock(job->mutex);
+                    job->woken.wait_for(lock, std::chrono::milliseconds(followMs),
+                                        [&job] { return job->poked || job->cancelled.load(); });
+                    job->poked = false;
+                }
+                if (job->cancelled)
+                    return;
+                const bool changed = follower.update({}, cancelled);
+                job->followed = follower.bytesRead();
+                ++job->looks;
+                if (job->cancelled)
+                    return;
+                std::vector<std::string> now = follower.watched();
+                if (!changed && now == watched)
+                    continue;
+                QStringList paths = now == watched ? QStringList() : pathsOf(now);
+                watched = std::move(now);
+                FolderRead read;
+                if (changed) {
+                    read = snapshot(follower, folder, options);
+                    read.update = true;
+                }
+                post(job, std::move(read), std::move(paths), hand);
+            }
         } catch (const std::exception&) {
             // Out of memory, most likely: said as a journal that can't be read.
             FolderRead read;
@@ -236,12 +259,11 @@ void FolderReading::read(const QString& folder, As as, const QString& name, cons
         read.options = options;
         const ReadEnds counted;
         try {
-            const std::string path = QFile::encodeName(folder).toStdString();
-            read.isClass = as == As::Found && folderKind(path) == FolderKind::Class;
-            if (read.isClass)
-                read.klass = readClass(path, options);
-            else
-                read.player = readPlayer(path, playerName(folder, name).toStdString(), options);
+            FolderFollower follower(QFile::encodeName(folder).toStdString(),
+                                    as == As::Player ? FolderFollower::As::Player : FolderFollower::As::Found,
+                                    playerName(folder, name).toStdString(), options);
+            follower.update();
+            read = snapshot(follower, folder, options);
         } catch (const std::exception&) {
             read.player.report.state = FolderState::Unreadable;
         }

@@ -1240,11 +1240,11 @@ void ProgressWindowTest::liveAppendToClass()
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::ClassTable);
     auto* table = child<QTableView>(window, "classTable");
-    // Sorted by games, most first; Борис selected.
+    // Sorted by games, fewest first (not the order of names); Борис selected.
     clickHeader(table, ClassColumn::Games);
-    clickHeader(table, ClassColumn::Games);
-    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
+    if (table->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+        clickHeader(table, ClassColumn::Games);
+    QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
     table->selectRow(rowNamed(table, "Борис"));
 
     // Looked at again and again, with nothing new: nothing read.
@@ -1258,22 +1258,22 @@ void ProgressWindowTest::liveAppendToClass()
     QVERIFY(append(klass + QStringLiteral("/Борис/journal.csv"), borisPlaysAgain));
     QTRY_COMPARE_WITH_TIMEOUT(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"),
                               limitMs);
-    // 4 right of 8 now, the one appended game's bytes read and no more.
+    // 4 right of 8 now, the appended game's bytes read and no more.
     QCOMPARE(cell(table, rowNamed(table, "Борис"), int(ClassColumn::ClickShare)), QStringLiteral("50 %"));
     QCOMPARE(reading.bytesRead(), read + borisPlaysAgain.size());
     QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(ClassColumn::Games));
-    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
     const QModelIndexList selected = table->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(cell(table, selected.first().row(), int(ClassColumn::Name)), QStringLiteral("Борис"));
     QCOMPARE(window.showing(), Showing::ClassTable);
 
-    // Two more games of Вера's would move her row: a new child's folder
-    // with a journal comes as a row of its own, in its place by the sort.
+    // A new child's folder with a journal comes as a row of its own, in
+    // its place by the sort: Глеб's 5 games after Аня's 5, by name.
     QVERIFY(QDir().mkpath(klass + QStringLiteral("/Глеб")));
     QVERIFY(put(klass + QStringLiteral("/Глеб/journal.csv"), contents(fixtureClass + QStringLiteral("/Аня/journal.csv"))));
-    QTRY_COMPARE_WITH_TIMEOUT(names(table), (QStringList{"Аня", "Глеб", "Борис", "Вера"}), limitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(names(table), (QStringList{"Вера", "Борис", "Аня", "Глеб"}), limitMs);
     QCOMPARE(cell(table, table->selectionModel()->selectedRows().value(0).row(), int(ClassColumn::Name)),
              QStringLiteral("Борис"));
 }
