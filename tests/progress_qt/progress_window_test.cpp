@@ -271,6 +271,7 @@ private slots:
     void periodChosen();
     void wholeClassPage();
     void classTablePdf();
+    void shareShownAsReckoned();
 
 private:
     QTemporaryDir config_;
@@ -1453,6 +1454,43 @@ void ProgressWindowTest::classTablePdf()
                                                            QStringLiteral("Период: всё время"), {}, 60);
     QVERIFY2(sheets.size() >= 2, qPrintable(QString::number(sheets.size())));
     QVERIFY(sheets.front().width() > sheets.front().height());
+    // Each sheet's foot, right of the middle and within the margin's
+    // height above the edge, holds its number; the rest of the foot is
+    // white.
+    for (const QImage& sheet : sheets) {
+        int inked = 0;
+        for (int y = sheet.height() * 85 / 100; y < sheet.height(); ++y)
+            for (int x = sheet.width() / 2; x < sheet.width(); ++x)
+                inked += qGray(sheet.pixel(x, y)) < 160;
+        QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    }
+}
+
+// A share of right answers is shown as the reckoning rounds it: one miss
+// in 200 is «99 %», never «100 %».
+void ProgressWindowTest::shareShownAsReckoned()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Ира")));
+    QByteArray journal = contents(fixtureClass + QStringLiteral("/Борис/journal.csv")).left(
+        contents(fixtureClass + QStringLiteral("/Борис/journal.csv")).indexOf('\n') + 1);
+    for (int i = 0; i < 200; ++i)
+        journal += QStringLiteral("e00000000000000%1,2026-12-18T17:%2:%3.000+03:00,click,2,3,0,1,answer,b2,%4,%4,%5,900,,,\r\n")
+                       .arg(i / 100)
+                       .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
+                       .arg(i % 60, 2, 10, QLatin1Char('0'))
+                       .arg(i == 199 ? "c2" : "b2")
+                       .arg(i == 199 ? 0 : 1)
+                       .toUtf8();
+    QVERIFY(put(klass + QStringLiteral("/Ира/journal.csv"), journal));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(cell(table, rowNamed(table, "Ира"), int(ClassColumn::ClickShare)), QStringLiteral("99 %"));
 }
 
 QTEST_MAIN(ProgressWindowTest)
