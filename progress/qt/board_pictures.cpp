@@ -92,7 +92,7 @@ QString wrongDescription(const HeatMap& map, bool turned)
     for (Cell cell : cells) {
         const SquareAnswers& s = map[std::size_t(cell)];
         pieces << QStringLiteral("%1 — %2 (%3 из %4)")
-                     .arg(squareName(cell, turned), percentText(s.wrongShare()))
+                     .arg(squareName(cell, turned), partText(s.wrong, s.answers))
                      .arg(s.wrong)
                      .arg(s.answers);
     }
@@ -112,7 +112,7 @@ BoardPicture wrongBoard(const HeatMap& map, bool turned, const QString& title)
             continue;
         }
         square.fill = scaleColours()[std::size_t(wrongStep(s.wrongShare()))];
-        square.value = percentText(s.wrongShare());
+        square.value = partText(s.wrong, s.answers);
         square.count = countText(s.answers);
     }
     picture.legend = wrongLegend();

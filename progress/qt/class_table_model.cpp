@@ -76,8 +76,7 @@ QString shareText(const ClassRow& row, journal::Game game)
 {
     const KindFigures* kind = kindOf(row, game);
     // Rounded as the CSV rounds it: 199 of 200 is «99 %», never «100 %».
-    const std::optional<int> percent = kind ? kind->rightPercent() : std::nullopt;
-    return percent ? QString::number(*percent) + QStringLiteral(" %") : QStringLiteral("—");
+    return kind ? partText(kind->right, kind->answers) : QStringLiteral("—");
 }
 
 QString medianText(const ClassRow& row, journal::Game game)

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include "progress/progress_model.h"
+
 namespace tivirim::progress::qt {
 
 namespace {
@@ -47,6 +49,15 @@ QString secondsText(std::optional<std::int64_t> ms)
 QString percentText(double share)
 {
     return QString::number(std::lround(share * 100.0)) + QStringLiteral(" %");
+}
+
+QString partText(std::int64_t part, std::int64_t whole)
+{
+    KindFigures figures;
+    figures.answers = whole;
+    figures.right = part;
+    const std::optional<int> percent = figures.rightPercent();
+    return percent ? QString::number(*percent) + QStringLiteral(" %") : QStringLiteral("—");
 }
 
 QString scoreText(double score)

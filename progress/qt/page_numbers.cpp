@@ -12,8 +12,7 @@ QStringList summaryLines(const PlayerPage& page)
 {
     QString right = countText(page.rightAnswers);
     if (page.answers > 0)
-        right += QStringLiteral(" из %1 (%2)").arg(countText(page.answers),
-                                                  percentText(double(page.rightAnswers) / double(page.answers)));
+        right += QStringLiteral(" из %1 (%2)").arg(countText(page.answers), partText(page.rightAnswers, page.answers));
     return {QStringLiteral("Игр сыграно: %1").arg(countText(page.games)),
             QStringLiteral("Верных ответов: %1").arg(right),
             QStringLiteral("Время поиска поля (медиана): %1").arg(secondsText(page.medianFindMs)),

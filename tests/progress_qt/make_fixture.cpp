@@ -326,8 +326,8 @@ void writeClass(const std::filesystem::path& root)
             continue;
         }
         const double skill = 0.2 + 0.07 * double((i * 7) % 12);
-        const int kinds = name == "Варя" ? 2 : name == "Олег" ? 1 : 7;
-        const int days = 3 + (i * 5) % 14;
+        const int kinds = name == "Варя" ? 2 : name == "Олег" || name == "Глеб" ? 1 : 7;
+        const int days = name == "Глеб" ? 20 : 3 + (i * 5) % 14;
         std::vector<Game> games = pupil(1000u + unsigned(i), skill, kinds, 1 + i % 6, days, name == "Глеб");
         std::string tail;
         if (name == "Рома") {  // one game from a PC whose clock says 2031

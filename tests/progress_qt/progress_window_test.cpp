@@ -1466,8 +1466,9 @@ void ProgressWindowTest::classTablePdf()
     }
 }
 
-// A share of right answers is shown as the reckoning rounds it: one miss
-// in 200 is «99 %», never «100 %».
+// A share is shown as the reckoning rounds it, in the table, the summary
+// and on a map's square alike: one miss in 200 is «99 %», never «100 %»,
+// and one miss in 300 «1 %», never «0 %».
 void ProgressWindowTest::shareShownAsReckoned()
 {
     QTemporaryDir temp;
@@ -1491,6 +1492,24 @@ void ProgressWindowTest::shareShownAsReckoned()
     QVERIFY(readingEnds(window));
     auto* table = child<QTableView>(window, "classTable");
     QCOMPARE(cell(table, rowNamed(table, "Ира"), int(ClassColumn::ClickShare)), QStringLiteral("99 %"));
+
+    // The page's summary and a square of its maps round alike.
+    const struct {
+        std::int64_t part;
+        std::int64_t whole;
+        QString shown;
+    } cases[] = {{199, 200, "99 %"}, {1, 300, "1 %"}, {0, 300, "0 %"}, {300, 300, "100 %"}, {1, 2, "50 %"}};
+    for (const auto& c : cases) {
+        PlayerPage page;
+        page.answers = c.whole;
+        page.rightAnswers = c.part;
+        QVERIFY2(tivirim::progress::qt::summaryLines(page).join('\n').contains(QStringLiteral("(%1)").arg(c.shown)),
+                 qPrintable(tivirim::progress::qt::summaryLines(page).join('\n')));
+        page.clickAsItStands[0].answers = c.whole;
+        page.clickAsItStands[0].wrong = c.part;
+        const auto square = tivirim::progress::qt::wrongShareBoard(page.clickAsItStands, false).squares[0];
+        QCOMPARE(tivirim::progress::qt::squareText(square), QStringLiteral("%1 · %2").arg(c.shown).arg(c.whole));
+    }
 }
 
 QTEST_MAIN(ProgressWindowTest)
