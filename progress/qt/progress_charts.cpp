@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QDate>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -39,6 +40,9 @@ QChart* newChart(const QString& title)
     auto* chart = new QChart;
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // «0,5 мин», not «0.5»: the axes' numbers in Russian.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     QFont font = chart->titleFont();

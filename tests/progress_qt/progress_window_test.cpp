@@ -247,6 +247,7 @@ private slots:
     void squaresShowTheirCounts();
     void dayAxisLabels_data();
     void dayAxisLabels();
+    void minutesInRussian();
     void scoreChartByLevel_data();
     void scoreChartByLevel();
     void scoreColumnsInOneForm_data();
@@ -693,6 +694,32 @@ void ProgressWindowTest::dayAxisLabels()
         QVERIFY2(drawn.size() == std::size_t(dayCount) || double(drawn.size()) * widest * 3 >= plot,
                  qPrintable(QString::number(drawn.size())));
     }
+}
+
+// The charts write their numbers as Russian does: «0,5», not «0.5».
+void ProgressWindowTest::minutesInRussian()
+{
+    PlayerPage page = daysOfPlay(3, QDate(2026, 12, 1));
+    for (auto& [date, day] : page.days)
+        day.playedMs = 30000;  // half a minute each
+    QGraphicsScene scene;
+    QChart* chart = tivirim::progress::qt::playTimeChart(page);
+    scene.addItem(chart);
+    chart->resize(QSizeF(760, 300));
+    QStringList numbers;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            numbers.clear();
+            for (QGraphicsItem* item : chart->scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                    text != nullptr && text->isVisible() && text->sceneBoundingRect().right() <= chart->plotArea().left())
+                    if (text->toPlainText().contains(QRegularExpression(QStringLiteral("^[0-9]+[.,][0-9]$"))))
+                        numbers << text->toPlainText();
+            return !numbers.isEmpty();
+        },
+        limitMs));
+    for (const QString& number : numbers)
+        QVERIFY2(number.contains(QLatin1Char(',')), qPrintable(numbers.join(' ')));
 }
 
 // The score chart shows one level of each game, the one played most in
