@@ -47,6 +47,7 @@
 #include "progress/qt/player_page_view.h"
 #include "progress/qt/progress_charts.h"
 #include "progress/qt/progress_window.h"
+#include "progress/qt/qt_environment.h"
 #include "progress/reading.h"
 
 using namespace tivirim::progress;
@@ -284,6 +285,8 @@ void ProgressWindowTest::initTestCase()
     // test's own that openFolderWritesNothing looks into.
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    // Russian numbers and Qt's own words, as the program's main sets them.
+    tivirim::progress::qt::speakRussian(*qApp);
 }
 
 // The class table has one row per player of the class folder: games, and
