@@ -41,7 +41,46 @@ QFont sized(const QFont& family, double pixels, bool bold = false)
 const QColor ink(0x21, 0x21, 0x21);
 const QColor softInk(0x42, 0x42, 0x42);
 
+// The number of a square, under the coordinate in its corner. A share
+// comes with its count on a line under it, smaller, the same on every
+// square of the board: «67 %» over «· 3».
+constexpr double valueSize = 0.27;
+constexpr double shareSize = 0.25;
+constexpr double countSize = 0.22;
+constexpr double valueRoom = 0.9;  // of the square's width
+
+const QString countGap = QStringLiteral(" · ");
+
+void paintValue(QPainter& painter, const QRectF& rect, const SquarePicture& square, const QFont& family)
+{
+    const double s = rect.width();
+    painter.setPen(ink);
+    if (square.count.isEmpty()) {
+        painter.setFont(sized(family, valueSize * s, true));
+        painter.drawText(rect.adjusted(0, 0.1 * s, 0, 0), Qt::AlignCenter, square.value);
+        return;
+    }
+    const QString under = QStringLiteral("· ") + square.count;
+    // A count of thousands shrinks both lines to fit the square.
+    double scale = 1.0;
+    const double shareWidth = QFontMetricsF(sized(family, shareSize * s, true)).horizontalAdvance(square.value);
+    const double countWidth = QFontMetricsF(sized(family, countSize * s)).horizontalAdvance(under);
+    const double widest = std::max(shareWidth, countWidth);
+    if (widest > valueRoom * s)
+        scale = valueRoom * s / widest;
+    painter.setFont(sized(family, shareSize * s * scale, true));
+    painter.drawText(QRectF(rect.left(), rect.top() + 0.3 * s, s, 0.36 * s), Qt::AlignCenter, square.value);
+    painter.setPen(softInk);
+    painter.setFont(sized(family, countSize * s * scale));
+    painter.drawText(QRectF(rect.left(), rect.top() + 0.62 * s, s, 0.3 * s), Qt::AlignHCenter | Qt::AlignTop, under);
+}
+
 }  // namespace
+
+QString squareText(const SquarePicture& square)
+{
+    return square.count.isEmpty() ? square.value : square.value + countGap + square.count;
+}
 
 BoardGeometry boardGeometry(const QRectF& area, const BoardPicture& picture)
 {
@@ -118,18 +157,14 @@ void paintBoard(QPainter& painter, const QRectF& area, const BoardPicture& pictu
 
     // Each square's coordinate in its corner and its number in its middle.
     const QFont coordinateFont = sized(family, 0.21 * s);
-    const QFont valueFont = sized(family, 0.27 * s, true);
     for (Cell cell = 0; cell < 64; ++cell) {
         const SquarePicture& square = picture.squares[std::size_t(cell)];
         const QRectF rect = squareRect(g, cell);
         painter.setPen(softInk);
         painter.setFont(coordinateFont);
         painter.drawText(rect.adjusted(0.07 * s, 0.04 * s, 0, 0), Qt::AlignLeft | Qt::AlignTop, square.coordinate);
-        if (!square.value.isEmpty()) {
-            painter.setPen(ink);
-            painter.setFont(valueFont);
-            painter.drawText(rect.adjusted(0, 0.1 * s, 0, 0), Qt::AlignCenter, square.value);
-        }
+        if (!square.value.isEmpty())
+            paintValue(painter, rect, square, family);
     }
 
     // The files under the board and the ranks beside it.
@@ -152,11 +187,17 @@ void paintBoard(QPainter& painter, const QRectF& area, const BoardPicture& pictu
         const double x = g.legend.left() + rankWidth * s * 0.5 + double(i % legendColumns) * columnWidth;
         const double y = g.legend.top() + double(i / legendColumns) * legendRow * s;
         const QRectF swatch(x, y + 0.08 * s, 0.3 * s, 0.3 * s);
-        painter.setPen(QPen(QColor(0x75, 0x75, 0x75), std::max(1.0, 0.02 * s)));
-        painter.setBrush(entry.colour);
-        painter.drawRect(swatch);
+        // An entry with no colour explains the squares' words, not a colour.
+        if (entry.colour.isValid()) {
+            painter.setPen(QPen(QColor(0x75, 0x75, 0x75), std::max(1.0, 0.02 * s)));
+            painter.setBrush(entry.colour);
+            painter.drawRect(swatch);
+        }
         painter.setPen(softInk);
-        const QRectF words(swatch.right() + 0.12 * s, y, columnWidth - 0.5 * s, legendRow * s);
+        // The last entry, alone on its row, takes the row's width.
+        const bool alone = i + 1 == picture.legend.size() && i % legendColumns == 0;
+        const double room = alone ? g.legend.width() - 0.5 * s : columnWidth - 0.5 * s;
+        const QRectF words(swatch.right() + 0.12 * s, y, room, legendRow * s);
         painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(entry.text, Qt::ElideRight, words.width()));
     }

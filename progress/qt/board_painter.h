@@ -26,6 +26,10 @@ double boardHeightForWidth(double width, const BoardPicture& picture);
 // A square's rectangle, by its place on the screen.
 QRectF squareRect(const BoardGeometry& geometry, Cell cell);
 
+// A square's number as it reads: the number, and beside it the answers it
+// stands on where it has them («67 % · 3»).
+QString squareText(const SquarePicture& square);
+
 // family: the font whose face the texts take; their sizes follow the squares.
 void paintBoard(QPainter& painter, const QRectF& area, const BoardPicture& picture, const QFont& family);
 

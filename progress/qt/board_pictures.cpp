@@ -52,7 +52,8 @@ std::vector<LegendEntry> wrongLegend()
             {colours[2], QStringLiteral("до 50 %")},
             {colours[3], QStringLiteral("до 75 %")},
             {colours[4], QStringLiteral("больше 75 %")},
-            {noAnswerColour(), QStringLiteral("нет ответов")}};
+            {noAnswerColour(), QStringLiteral("нет ответов")},
+            {QColor(), QStringLiteral("· 3 — ответов на поле")}};
 }
 
 // The squares with wrong answers, the largest share first (then the most
@@ -91,7 +92,7 @@ QString wrongDescription(const HeatMap& map, bool turned)
     for (Cell cell : cells) {
         const SquareAnswers& s = map[std::size_t(cell)];
         pieces << QStringLiteral("%1 — %2 (%3 из %4)")
-                     .arg(squareName(cell, turned), percentText(s.wrongShare()))
+                     .arg(squareName(cell, turned), partText(s.wrong, s.answers))
                      .arg(s.wrong)
                      .arg(s.answers);
     }
@@ -111,7 +112,8 @@ BoardPicture wrongBoard(const HeatMap& map, bool turned, const QString& title)
             continue;
         }
         square.fill = scaleColours()[std::size_t(wrongStep(s.wrongShare()))];
-        square.value = QString::number(std::lround(s.wrongShare() * 100.0)) + QLatin1Char('%');
+        square.value = partText(s.wrong, s.answers);
+        square.count = countText(s.answers);
     }
     picture.legend = wrongLegend();
     picture.description = wrongDescription(map, turned);

@@ -19,10 +19,13 @@ struct SquarePicture {
     QColor fill;
     QString coordinate;  // the square's name as the child saw it there
     QString value;       // the number in it; empty for none
+    // The answers the number stands on, shown beside it («67 % · 3»); empty
+    // where the number is no share.
+    QString count;
 };
 
 struct LegendEntry {
-    QColor colour;
+    QColor colour;  // invalid: words with no swatch
     QString text;
 };
 
@@ -40,8 +43,8 @@ struct BoardPicture {
 const std::array<QColor, 5>& scaleColours();
 QColor noAnswerColour();
 
-// «Нажми на поле»: the share of wrong answers per square; turned names the
-// squares as the turned board shows them.
+// «Нажми на поле»: the share of wrong answers per square and the answers
+// it stands on; turned names the squares as the turned board shows them.
 BoardPicture wrongShareBoard(const HeatMap& map, bool turned);
 // «Нажми на поле»: the median time to find each square.
 BoardPicture findTimeBoard(const HeatMap& map, bool turned);

@@ -1,5 +1,9 @@
 #include "progress/qt/class_table_model.h"
 
+#include <algorithm>
+
+#include <QBrush>
+#include <QColor>
 #include <QStringList>
 
 #include "progress/qt/display_texts.h"
@@ -42,63 +46,116 @@ QString headerText(int section)
     return {};
 }
 
+// The header's words over lines of a few letters each, so that the
+// columns stay as narrow as their numbers: «Нажми на» «поле:» «верно».
+QString headerShown(int section)
+{
+    // A hyphen ends a word too: «Белое-» «Чёрное:».
+    const QStringList words = headerText(section).replace(QLatin1Char('-'), QStringLiteral("- ")).split(QLatin1Char(' '));
+    qsizetype longest = 8;
+    for (const QString& word : words)
+        longest = std::max(longest, word.size());
+    QStringList lines;
+    for (const QString& word : words) {
+        const bool hyphen = !lines.isEmpty() && lines.back().endsWith(QLatin1Char('-'));
+        if (!lines.isEmpty() && lines.back().size() + (hyphen ? 0 : 1) + word.size() <= longest)
+            lines.back() += (hyphen ? QString() : QStringLiteral(" ")) + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 const KindFigures* kindOf(const ClassRow& row, journal::Game game)
 {
     const auto found = row.kinds.find(game);
-    return found != row.kinds.end() && found->second.answers > 0 ? &found->second : nullptr;
+    return found == row.kinds.end() ? nullptr : &found->second;
 }
 
-QString shareCell(const ClassRow& row, journal::Game game)
+QString shareText(const ClassRow& row, journal::Game game)
 {
     const KindFigures* kind = kindOf(row, game);
-    return kind ? percentText(*kind->rightShare()) : QStringLiteral("—");
+    // Rounded as the CSV rounds it: 199 of 200 is «99 %», never «100 %».
+    return kind ? partText(kind->right, kind->answers) : QStringLiteral("—");
 }
 
-QString medianCell(const ClassRow& row, journal::Game game)
+QString medianText(const ClassRow& row, journal::Game game)
 {
     const KindFigures* kind = kindOf(row, game);
     return secondsText(kind ? kind->medianMs : std::nullopt);
 }
 
-QString trendCell(const ClassRow& row)
+QString trendWord(TrendWord word)
 {
-    if (row.report.state != FolderState::Read)
-        return QStringLiteral("—");
-    switch (row.trend.word) {
+    switch (word) {
     case TrendWord::Better:
-        return QStringLiteral("↑ лучше");
+        return QStringLiteral("лучше");
     case TrendWord::Worse:
-        return QStringLiteral("↓ хуже");
+        return QStringLiteral("хуже");
     case TrendWord::Same:
-        return QStringLiteral("→ без перемен");
+        return QStringLiteral("без перемен");
     case TrendWord::TooFew:
-        break;
+        return QStringLiteral("мало данных");
     }
-    return QStringLiteral("? мало данных");
+    return {};
 }
 
-QString cellText(const ClassRow& row, ClassColumn column)
+QString trendArrow(TrendWord word)
 {
-    using journal::Game;
-    switch (column) {
+    switch (word) {
+    case TrendWord::Better:
+        return QStringLiteral("↑");
+    case TrendWord::Worse:
+        return QStringLiteral("↓");
+    case TrendWord::Same:
+        return QStringLiteral("→");
+    case TrendWord::TooFew:
+        return QStringLiteral("?");
+    }
+    return {};
+}
+
+bool hasNote(const ClassRow& row)
+{
+    return row.report.state != FolderState::Read;
+}
+
+}  // namespace
+
+QStringList classHeaders()
+{
+    QStringList headers;
+    for (int c = 0; c < columns; ++c)
+        headers << headerText(c);
+    return headers;
+}
+
+QString classCell(const ClassRow& row, int column)
+{
+    switch (ClassColumn(column)) {
     case ClassColumn::Name:
         return QString::fromStdString(row.name);
     case ClassColumn::Games:
+        // A journal not read has no count, not a count of none.
         return row.report.state == FolderState::Unreadable ? QStringLiteral("—") : countText(row.games);
     case ClassColumn::ClickShare:
-        return shareCell(row, Game::Click);
+        return shareText(row, journal::Game::Click);
     case ClassColumn::ClickMedian:
-        return medianCell(row, Game::Click);
+        return medianText(row, journal::Game::Click);
     case ClassColumn::ColourShare:
-        return shareCell(row, Game::Colour);
+        return shareText(row, journal::Game::Colour);
     case ClassColumn::ColourMedian:
-        return medianCell(row, Game::Colour);
+        return medianText(row, journal::Game::Colour);
     case ClassColumn::TourShare:
-        return shareCell(row, Game::Tour);
+        return shareText(row, journal::Game::Tour);
     case ClassColumn::TourMedian:
-        return medianCell(row, Game::Tour);
+        return medianText(row, journal::Game::Tour);
     case ClassColumn::Trend:
-        return trendCell(row);
+        // The word with an arrow before it: read without the colour. A row
+        // with nothing read has no trend to tell.
+        if (hasNote(row))
+            return QStringLiteral("—");
+        return trendArrow(row.trend.word) + QLatin1Char(' ') + trendWord(row.trend.word);
     case ClassColumn::Weakest: {
         QStringList squares;
         for (const std::string& square : row.weakestSquares)
@@ -113,15 +170,22 @@ QString cellText(const ClassRow& row, ClassColumn column)
     return {};
 }
 
-}  // namespace
-
 ClassTableModel::ClassTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ClassTableModel::setRows(std::vector<ClassRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    sortRows(rows_, ClassColumn(sortColumn_), ascending_);
     endResetModel();
+}
+
+int ClassTableModel::rowOf(const std::string& folder) const
+{
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].folder == folder)
+            return int(r);
+    return -1;
 }
 
 int ClassTableModel::rowCount(const QModelIndex& parent) const
@@ -142,16 +206,40 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
     const auto column = ClassColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(row, column);
+        return classCell(row, index.column());
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says: the column's name and the value in
+        // words, no arrow and no dash.
+        QString value = classCell(row, index.column());
+        if (column == ClassColumn::Trend && !hasNote(row))
+            value = trendWord(row.trend.word);
+        else if (value == QStringLiteral("—") || value.isEmpty())
+            value = QStringLiteral("нет");
+        if (column == ClassColumn::Name)
+            return value;
+        return headerText(index.column()) + QStringLiteral(": ") + value;
+    }
     case Qt::ToolTipRole: {
         const QString report = QString::fromStdString(reportText(row.report));
         return report.isEmpty() ? QVariant() : QVariant(report);
     }
+    case Qt::ForegroundRole:
+        // A row that is only a note (no journal yet, or none read) reads
+        // softer, its note in the colour of a warning.
+        if (hasNote(row))
+            return QBrush(column == ClassColumn::Note ? QColor(0x9a, 0x2a, 0x1c) : QColor(0x61, 0x61, 0x61));
+        return {};
     case Qt::TextAlignmentRole:
-        if (column != ClassColumn::Name && column != ClassColumn::Trend && column != ClassColumn::Weakest
-            && column != ClassColumn::LastPlayed && column != ClassColumn::Note)
+        switch (column) {
+        case ClassColumn::Name:
+        case ClassColumn::Trend:
+        case ClassColumn::Weakest:
+        case ClassColumn::LastPlayed:
+        case ClassColumn::Note:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
     case folderRole:
         return QString::fromStdString(row.folder);
     default:
@@ -161,9 +249,12 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
 
 QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section >= 0 && section < columns &&
-        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-        return headerText(section);
+    if (orientation == Qt::Horizontal && section >= 0 && section < columns) {
+        if (role == Qt::DisplayRole)
+            return headerShown(section);
+        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+            return headerText(section);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -171,6 +262,8 @@ void ClassTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columns)
         return;
+    sortColumn_ = column;
+    ascending_ = order == Qt::AscendingOrder;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The view's current row and selection follow their players: a row is
     // known by its folder.
@@ -178,12 +271,9 @@ void ClassTableModel::sort(int column, Qt::SortOrder order)
     std::vector<std::string> folders;
     for (const QModelIndex& index : before)
         folders.push_back(rows_[std::size_t(index.row())].folder);
-    sortRows(rows_, ClassColumn(column), order == Qt::AscendingOrder);
+    sortRows(rows_, ClassColumn(column), ascending_);
     for (int i = 0; i < before.size(); ++i) {
-        int moved = -1;
-        for (std::size_t r = 0; r < rows_.size() && moved < 0; ++r)
-            if (rows_[r].folder == folders[std::size_t(i)])
-                moved = int(r);
+        const int moved = rowOf(folders[std::size_t(i)]);
         changePersistentIndex(before[i], moved < 0 ? QModelIndex() : index(moved, before[i].column()));
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include "progress/progress_model.h"
 
@@ -18,10 +19,13 @@ public:
 
     explicit ClassTableModel(QObject* parent = nullptr);
 
+    // New rows, sorted as the table was last sorted.
     void setRows(std::vector<ClassRow> rows);
     // In the order shown.
     const std::vector<ClassRow>& rows() const { return rows_; }
     const ClassRow& row(int index) const { return rows_.at(std::size_t(index)); }
+    // The row of a player's folder; -1 for none.
+    int rowOf(const std::string& folder) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,6 +35,12 @@ public:
 
 private:
     std::vector<ClassRow> rows_;
+    int sortColumn_ = 0;
+    bool ascending_ = true;
 };
+
+// The headers and the cells as the screen shows them, for the table's PDF.
+QStringList classHeaders();
+QString classCell(const ClassRow& row, int column);
 
 }  // namespace tivirim::progress::qt

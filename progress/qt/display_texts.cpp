@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include "progress/progress_model.h"
+
 namespace tivirim::progress::qt {
 
 namespace {
@@ -31,7 +33,10 @@ QString gameName(journal::Game game)
 
 QString secondsNumber(std::int64_t ms)
 {
-    return russian().toString(double(ms) / 1000.0, 'f', 1);
+    // Rounded in whole tenths, half up: 950 ms is «1,0», as 0.95 in a
+    // double would not be.
+    const std::int64_t tenths = ms >= 0 ? (ms + 50) / 100 : -((-ms + 50) / 100);
+    return russian().toString(double(tenths) / 10.0, 'f', 1);
 }
 
 QString secondsText(std::optional<std::int64_t> ms)
@@ -46,10 +51,24 @@ QString percentText(double share)
     return QString::number(std::lround(share * 100.0)) + QStringLiteral(" %");
 }
 
+QString partText(std::int64_t part, std::int64_t whole)
+{
+    KindFigures figures;
+    figures.answers = whole;
+    figures.right = part;
+    const std::optional<int> percent = figures.rightPercent();
+    return percent ? QString::number(*percent) + QStringLiteral(" %") : QStringLiteral("—");
+}
+
 QString scoreText(double score)
 {
     if (score == std::floor(score) && std::fabs(score) < 1e15)
         return russian().toString(qlonglong(score));
+    return russian().toString(score, 'f', 1);
+}
+
+QString scoreText1(double score)
+{
     return russian().toString(score, 'f', 1);
 }
 

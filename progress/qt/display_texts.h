@@ -20,8 +20,14 @@ QString secondsText(std::optional<std::int64_t> ms);
 QString secondsNumber(std::int64_t ms);
 // "40 %" as a whole percent.
 QString percentText(double share);
+// part of whole as a whole percent that rounds no answer away: "100 %" only
+// when part is whole, "0 %" only when part is none (1 of 300 is "1 %");
+// "—" when whole is none.
+QString partText(std::int64_t part, std::int64_t whole);
 // A score: whole numbers without decimals, others with one.
 QString scoreText(double score);
+// A score with one decimal, whole or not: "11,0".
+QString scoreText1(double score);
 // A whole number with the thousands apart: "12 345".
 QString countText(std::int64_t count);
 // "1 ч 05 мин", "12 мин", "меньше минуты".

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMetaObject>
 
 #include "progress/qt/own_folder.h"
@@ -19,7 +19,11 @@ struct FolderReading::Job {
     std::atomic<bool> cancelled{false};
     std::atomic<std::int64_t> bytesRead{0};
     std::atomic<std::int64_t> bytesTotal{0};
-    std::mutex mutex;                  // guards owner
+    std::atomic<std::int64_t> followed{0};  // the follower's bytes read
+    std::atomic<std::int64_t> looks{0};
+    std::mutex mutex;                  // guards owner and poked
+    std::condition_variable woken;     // a notice came, or the job was cancelled
+    bool poked = false;
     FolderReading* owner = nullptr;    // cleared when the owner lets the job go
 };
 
@@ -60,11 +64,6 @@ public:
     ReadEnds& operator=(const ReadEnds&) = delete;
 };
 
-bool holdsFolders(const QString& folder)
-{
-    return !QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
-}
-
 // The name given, or the user's own for the game's own folder; empty
 // leaves it to the reading: the folder's own name.
 QString playerName(const QString& folder, const QString& given)
@@ -77,28 +76,50 @@ QString playerName(const QString& folder, const QString& given)
     return {};
 }
 
-FolderRead readNow(const QString& folder, FolderReading::As as, const QString& name, const ProgressFn& progress,
-                   const CancelFn& cancel)
+QStringList pathsOf(const std::vector<std::string>& watched)
+{
+    QStringList paths;
+    for (const std::string& path : watched)
+        paths << QFile::decodeName(path.c_str());
+    return paths;
+}
+
+FolderRead snapshot(const FolderFollower& follower, const QString& folder, const ReadOptions& options)
 {
     FolderRead read;
     read.folder = folder;
-    const std::string path = QFile::encodeName(folder).toStdString();
-    if (as == FolderReading::As::Found) {
-        const FolderKind kind = folderKind(path);
-        // A folder that holds folders but no player's is a class with no
-        // players yet, not a player with no journal.
-        read.isClass = kind == FolderKind::Class || (kind == FolderKind::Empty && holdsFolders(folder));
-    }
+    read.options = options;
+    read.isClass = follower.isClass();
     if (read.isClass)
-        read.klass = readClass(path, {}, progress, cancel);
+        read.klass = follower.klass();
     else
-        read.player = readPlayer(path, playerName(folder, name).toStdString(), {}, progress, cancel);
+        read.player = follower.player();
     return read;
+}
+
+// Hands a snapshot and the paths to watch to the owner, if it still wants
+// them. Posted while the owner is held: it cannot go in between, and a
+// posted call dies with its receiver.
+void post(const std::shared_ptr<FolderReading::Job>& job, FolderRead read, QStringList paths,
+          void (*hand)(FolderReading*, const std::shared_ptr<FolderReading::Job>&, const FolderRead&,
+                       const QStringList&))
+{
+    std::lock_guard lock(job->mutex);
+    if (job->owner == nullptr)
+        return;
+    FolderReading* owner = job->owner;
+    QMetaObject::invokeMethod(
+        owner, [owner, job, hand, read = std::move(read), paths = std::move(paths)] { hand(owner, job, read, paths); },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
 
-FolderReading::FolderReading(QObject* parent) : QObject(parent) {}
+FolderReading::FolderReading(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this))
+{
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FolderReading::poke);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderReading::poke);
+}
 
 FolderReading::~FolderReading()
 {
@@ -107,73 +128,170 @@ FolderReading::~FolderReading()
 
 void FolderReading::cancel()
 {
+    if (!watcher_->files().isEmpty())
+        watcher_->removePaths(watcher_->files());
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
     if (!job_)
         return;
-    job_->cancelled = true;
     {
         std::lock_guard lock(job_->mutex);
+        job_->cancelled = true;
         job_->owner = nullptr;
     }
+    job_->woken.notify_all();
     job_.reset();
 }
 
 bool FolderReading::busy() const
 {
-    return job_ != nullptr;
+    return job_ != nullptr && !delivered_;
 }
 
 ReadProgress FolderReading::progress() const
 {
-    if (!job_)
+    if (!busy())
         return {};
     return {job_->bytesRead.load(), job_->bytesTotal.load()};
 }
 
-void FolderReading::read(const QString& folder, As as, const QString& name)
+QStringList FolderReading::watched() const
+{
+    return watcher_->files() + watcher_->directories();
+}
+
+std::int64_t FolderReading::bytesRead() const
+{
+    return job_ ? job_->followed.load() : 0;
+}
+
+std::int64_t FolderReading::looks() const
+{
+    return job_ ? job_->looks.load() : 0;
+}
+
+void FolderReading::poke()
+{
+    if (!job_)
+        return;
+    {
+        std::lock_guard lock(job_->mutex);
+        job_->poked = true;
+    }
+    job_->woken.notify_all();
+}
+
+void FolderReading::read(const QString& folder, As as, const QString& name, const ReadOptions& options)
 {
     cancel();
     auto job = std::make_shared<Job>();
     job->owner = this;
     job_ = job;
-    const auto work = [job, folder, as, name] {
+    delivered_ = false;
+    const auto hand = [](FolderReading* owner, const std::shared_ptr<Job>& job, const FolderRead& read,
+                         const QStringList& paths) {
+        owner->watch(job, paths);
+        owner->deliver(job, read);
+    };
+    const auto work = [job, folder, as, name = playerName(folder, name), options, hand] {
         const ReadEnds counted;
         const ProgressFn progress = [&job](const ReadProgress& p) {
             job->bytesRead = p.bytesRead;
             job->bytesTotal = p.bytesTotal;
         };
         const CancelFn cancelled = [&job] { return job->cancelled.load(); };
-        FolderRead read;
         try {
-            read = readNow(folder, as, name, progress, cancelled);
+            FolderFollower follower(QFile::encodeName(folder).toStdString(),
+                                    as == As::Player ? FolderFollower::As::Player : FolderFollower::As::Found,
+                                    name.toStdString(), options);
+            follower.update(progress, cancelled);
+            job->followed = follower.bytesRead();
+            if (job->cancelled)
+                return;
+            std::vector<std::string> watched = follower.watched();
+            post(job, snapshot(follower, folder, options), pathsOf(watched), hand);
+            // Then a look once a second, or at once on a notice; only what
+            // changed is read, and a snapshot goes only when it changes
+            // what is shown.
+            for (;;) {
+                {
+                    std::unique_lock lock(job->mutex);
+                    job->woken.wait_for(lock, std::chrono::milliseconds(followMs),
+                                        [&job] { return job->poked || job->cancelled.load(); });
+                    job->poked = false;
+                }
+                if (job->cancelled)
+                    return;
+                const bool changed = follower.update({}, cancelled);
+                job->followed = follower.bytesRead();
+                ++job->looks;
+                if (job->cancelled)
+                    return;
+                std::vector<std::string> now = follower.watched();
+                if (!changed && now == watched)
+                    continue;
+                QStringList paths = now == watched ? QStringList() : pathsOf(now);
+                watched = std::move(now);
+                FolderRead read;
+                if (changed) {
+                    read = snapshot(follower, folder, options);
+                    read.update = true;
+                }
+                post(job, std::move(read), std::move(paths), hand);
+            }
         } catch (const std::exception&) {
             // Out of memory, most likely: said as a journal that can't be read.
-            read = FolderRead{};
+            FolderRead read;
             read.folder = folder;
+            read.options = options;
             read.player.report.state = FolderState::Unreadable;
-        }
-        // Posted while the owner is held: it cannot go in between, and a
-        // posted call dies with its receiver.
-        std::lock_guard lock(job->mutex);
-        if (job->owner) {
-            FolderReading* owner = job->owner;
-            QMetaObject::invokeMethod(
-                owner, [owner, job, read = std::move(read)] { owner->deliver(job, read); }, Qt::QueuedConnection);
+            post(job, std::move(read), {}, hand);
         }
     };
     readBegins();
     try {
         std::thread(work).detach();
     } catch (const std::system_error&) {
-        // No thread to be had: read here rather than not at all.
-        work();
+        // No thread to be had: read here once rather than not at all; the
+        // folder is then not followed.
+        FolderRead read;
+        read.folder = folder;
+        read.options = options;
+        const ReadEnds counted;
+        try {
+            FolderFollower follower(QFile::encodeName(folder).toStdString(),
+                                    as == As::Player ? FolderFollower::As::Player : FolderFollower::As::Found,
+                                    playerName(folder, name).toStdString(), options);
+            follower.update();
+            read = snapshot(follower, folder, options);
+        } catch (const std::exception&) {
+            read.player.report.state = FolderState::Unreadable;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, job, read] { deliver(job, read); }, Qt::QueuedConnection);
     }
+}
+
+void FolderReading::watch(const std::shared_ptr<Job>& job, const QStringList& paths)
+{
+    if (job != job_ || paths.isEmpty())
+        return;
+    const QStringList old = watched();
+    if (!old.isEmpty())
+        watcher_->removePaths(old);
+    // A path that can't be watched (gone, or past the system's limit) is
+    // still looked at once a second.
+    watcher_->addPaths(paths);
 }
 
 void FolderReading::deliver(const std::shared_ptr<Job>& job, const FolderRead& read)
 {
     if (job != job_)
         return;
-    job_.reset();
+    // Only the paths changed: nothing to show.
+    if (delivered_ && !read.update)
+        return;
+    delivered_ = true;
     emit finished(read);
 }
 

@@ -1,5 +1,7 @@
 #include "progress/qt/page_numbers.h"
 
+#include <cmath>
+
 #include <QStandardItemModel>
 
 #include "progress/qt/display_texts.h"
@@ -10,8 +12,7 @@ QStringList summaryLines(const PlayerPage& page)
 {
     QString right = countText(page.rightAnswers);
     if (page.answers > 0)
-        right += QStringLiteral(" из %1 (%2)").arg(countText(page.answers),
-                                                  percentText(double(page.rightAnswers) / double(page.answers)));
+        right += QStringLiteral(" из %1 (%2)").arg(countText(page.answers), partText(page.rightAnswers, page.answers));
     return {QStringLiteral("Игр сыграно: %1").arg(countText(page.games)),
             QStringLiteral("Верных ответов: %1").arg(right),
             QStringLiteral("Время поиска поля (медиана): %1").arg(secondsText(page.medianFindMs)),
@@ -24,13 +25,36 @@ QStringList scoreHeaders()
             QStringLiteral("Средний счёт")};
 }
 
+namespace {
+
+bool whole(double score)
+{
+    return score == std::floor(score) && std::fabs(score) < 1e15;
+}
+
+// A column of scores in one form: whole numbers when every score in it is
+// whole, else every one with one decimal («11,0» beside «12,5», never «11»).
+QString columnScore(double score, bool allWhole)
+{
+    return allWhole ? scoreText(score) : scoreText1(score);
+}
+
+}  // namespace
+
 std::vector<ScoreRow> scoreRows(const PlayerPage& page)
 {
+    bool bestWhole = true;
+    bool averageWhole = true;
+    for (const auto& [game, levels] : page.scores)
+        for (const auto& [level, scores] : levels) {
+            bestWhole = bestWhole && whole(scores.best);
+            averageWhole = averageWhole && whole(scores.average);
+        }
     std::vector<ScoreRow> rows;
     for (const auto& [game, levels] : page.scores)
         for (const auto& [level, scores] : levels)
-            rows.push_back({gameName(game), QString::number(level), countText(scores.games), scoreText(scores.best),
-                            scoreText(scores.average)});
+            rows.push_back({gameName(game), QString::number(level), countText(scores.games),
+                            columnScore(scores.best, bestWhole), columnScore(scores.average, averageWhole)});
     return rows;
 }
 

@@ -57,7 +57,9 @@ PlayerPageView::PlayerPageView(QWidget* parent) : QWidget(parent)
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
-    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read-only: selectable by the mouse for copying, reached by Tab for a
+    // screen reader, and with no caret blinking in it.
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summary_->setFocusPolicy(Qt::TabFocus);
     summary_->setAccessibleName(QStringLiteral("Итоги"));
     QFont summaryFont = summary_->font();

@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,7 +18,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -27,6 +32,7 @@
 #include "progress/qt/pdf_export.h"
 #include "progress/qt/player_page_view.h"
 #include "progress/qt/qt_environment.h"
+#include "progress/period.h"
 #include "progress/reading.h"
 
 namespace tivirim::progress::qt {
@@ -66,6 +72,22 @@ QString headingText(const PlayerPage& page, const QString& folder)
     return page.name.empty() ? folderName(folder) : QString::fromStdString(page.name);
 }
 
+const QString wholeClassName = QStringLiteral("Весь класс");
+
+// The choices of «Период:», in the order shown.
+enum class PeriodItem { Week, Month, Term, All, Range };
+
+QString dateText(const std::string& date)
+{
+    const QDate day = QDate::fromString(QString::fromStdString(date), Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : QString::fromStdString(date);
+}
+
+QString todayIso()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
@@ -79,18 +101,21 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     openAction_->setToolTip(QStringLiteral("Папка игрока или папка класса с папками игроков"));
     backAction_ = new QAction(QStringLiteral("К таблице класса"), this);
     backAction_->setShortcut(QKeySequence::Back);
+    wholeAction_ = new QAction(wholeClassName, this);
+    wholeAction_->setToolTip(QStringLiteral("Карты ошибок и времени всего класса вместе"));
     pdfAction_ = new QAction(QStringLiteral("Сохранить в PDF…"), this);
     pdfAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    pdfAction_->setToolTip(QStringLiteral("Страница игрока на листах A4"));
+    pdfAction_->setToolTip(QStringLiteral("Страница или таблица класса на листах A4"));
     csvAction_ = new QAction(QStringLiteral("Сохранить таблицу в CSV…"), this);
     csvAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     csvAction_->setToolTip(QStringLiteral("Таблица класса для электронной таблицы"));
     quitAction_ = new QAction(QStringLiteral("Выход"), this);
     quitAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q)});
-    for (QAction* action : {openAction_, backAction_, pdfAction_, csvAction_, quitAction_})
+    for (QAction* action : {openAction_, backAction_, wholeAction_, pdfAction_, csvAction_, quitAction_})
         addAction(action);
     connect(openAction_, &QAction::triggered, this, &ProgressWindow::chooseFolder);
     connect(backAction_, &QAction::triggered, this, &ProgressWindow::backToClass);
+    connect(wholeAction_, &QAction::triggered, this, &ProgressWindow::showWholeClass);
     connect(pdfAction_, &QAction::triggered, this, &ProgressWindow::exportPdf);
     connect(csvAction_, &QAction::triggered, this, &ProgressWindow::exportCsv);
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
@@ -98,6 +123,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->addAction(openAction_);
     file->addAction(backAction_);
+    file->addAction(wholeAction_);
     file->addSeparator();
     file->addAction(pdfAction_);
     file->addAction(csvAction_);
@@ -109,6 +135,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(buttonFor(openAction_, "open", central));
     buttons->addWidget(buttonFor(backAction_, "back", central));
+    buttons->addWidget(buttonFor(wholeAction_, "wholeClass", central));
     buttons->addWidget(buttonFor(pdfAction_, "pdf", central));
     buttons->addWidget(buttonFor(csvAction_, "csv", central));
     buttons->addStretch(1);
@@ -123,6 +150,53 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     big.setPointSizeF(big.pointSizeF() * 1.7);
     heading_->setFont(big);
     layout->addWidget(heading_);
+
+    // «Период:» and what it counts, above the table or the page.
+    auto* periodRow = new QHBoxLayout;
+    auto* periodLabel = new QLabel(QStringLiteral("Период:"), central);
+    periodChoice_ = new QComboBox(central);
+    periodChoice_->setObjectName(QStringLiteral("period"));
+    periodChoice_->setAccessibleName(QStringLiteral("Период"));
+    periodChoice_->addItems({QStringLiteral("Эта неделя"), QStringLiteral("Этот месяц"), QStringLiteral("Эта четверть"),
+                             QStringLiteral("Всё время"), QStringLiteral("С … по …")});
+    periodChoice_->setCurrentIndex(int(PeriodItem::All));
+    periodLabel->setBuddy(periodChoice_);
+    const auto dateEdit = [central](const char* name, const QString& accessible) {
+        auto* edit = new QDateEdit(QDate::currentDate(), central);
+        edit->setObjectName(QLatin1String(name));
+        edit->setAccessibleName(accessible);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->hide();
+        return edit;
+    };
+    periodFrom_ = dateEdit("periodFrom", QStringLiteral("Период с"));
+    periodFrom_->setDate(QDate::currentDate().addMonths(-1));
+    periodTo_ = dateEdit("periodTo", QStringLiteral("Период по"));
+    auto* toLabel = new QLabel(QStringLiteral("по"), central);
+    toLabel->setBuddy(periodTo_);
+    toLabel->hide();
+    periodLine_ = new QLabel(central);
+    periodLine_->setObjectName(QStringLiteral("periodLine"));
+    periodLine_->setTextFormat(Qt::PlainText);
+    periodRow->addWidget(periodLabel);
+    periodRow->addWidget(periodChoice_);
+    periodRow->addWidget(periodFrom_);
+    periodRow->addWidget(toLabel);
+    periodRow->addWidget(periodTo_);
+    periodRow->addSpacing(12);
+    periodRow->addWidget(periodLine_);
+    periodRow->addStretch(1);
+    layout->addLayout(periodRow);
+    connect(periodChoice_, &QComboBox::currentIndexChanged, this, [this, toLabel] {
+        const bool range = periodChoice_->currentIndex() == int(PeriodItem::Range);
+        periodFrom_->setVisible(range);
+        toLabel->setVisible(range);
+        periodTo_->setVisible(range);
+        periodChanged();
+    });
+    connect(periodFrom_, &QDateEdit::dateChanged, this, &ProgressWindow::periodChanged);
+    connect(periodTo_, &QDateEdit::dateChanged, this, &ProgressWindow::periodChanged);
 
     report_ = new QLabel(central);
     report_->setObjectName(QStringLiteral("report"));
@@ -171,10 +245,13 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setTabKeyNavigation(false);
     table_->setAlternatingRowColors(true);
+    table_->setWordWrap(true);
     table_->verticalHeader()->hide();
-    // Each column as wide as its header and cells; the last takes the rest.
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column as wide as its cells and its header's longest line (see
+    // fitColumns); the last takes the rest.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     connect(table_, &QAbstractItemView::activated, this, &ProgressWindow::openRow);
@@ -200,7 +277,78 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     progressPoll_->setInterval(progressPollMs);
     connect(progressPoll_, &QTimer::timeout, this, &ProgressWindow::showProgress);
     connect(&reading_, &FolderReading::finished, this, &ProgressWindow::readDone);
+    connect(&pageReading_, &FolderReading::finished, this, &ProgressWindow::pageReadDone);
 
+    periodLine_->setText(periodText());
+    periodLine_->hide();
+    updateActions();
+}
+
+Period ProgressWindow::period() const
+{
+    const std::string today = todayIso().toStdString();
+    switch (PeriodItem(periodChoice_->currentIndex())) {
+    case PeriodItem::Week:
+        return periodFor(PeriodChoice::Week, today);
+    case PeriodItem::Month:
+        return periodFor(PeriodChoice::Month, today);
+    case PeriodItem::Term:
+        return periodFor(PeriodChoice::Term, today);
+    case PeriodItem::All:
+        return periodFor(PeriodChoice::All, today);
+    case PeriodItem::Range: {
+        // The dates in either order.
+        QDate from = periodFrom_->date();
+        QDate to = periodTo_->date();
+        if (to < from)
+            std::swap(from, to);
+        return {from.toString(Qt::ISODate).toStdString(), to.toString(Qt::ISODate).toStdString()};
+    }
+    }
+    return {};
+}
+
+QString ProgressWindow::periodText() const
+{
+    const Period shown = period();
+    const QString dates = shown.from.empty() && shown.to.empty() ? QString()
+                          : shown.from.empty()                   ? QStringLiteral("по %1").arg(dateText(shown.to))
+                          : shown.to.empty()                     ? QStringLiteral("с %1").arg(dateText(shown.from))
+                                             : QStringLiteral("%1 — %2").arg(dateText(shown.from), dateText(shown.to));
+    switch (PeriodItem(periodChoice_->currentIndex())) {
+    case PeriodItem::Week:
+        return QStringLiteral("эта неделя: %1").arg(dates);
+    case PeriodItem::Month:
+        return QStringLiteral("этот месяц: %1").arg(dates);
+    case PeriodItem::Term:
+        return QStringLiteral("эта четверть: %1").arg(dates);
+    case PeriodItem::All:
+        return dates.isEmpty() ? QStringLiteral("всё время") : dates;
+    case PeriodItem::Range:
+        return dates;
+    }
+    return dates;
+}
+
+ReadOptions ProgressWindow::options() const
+{
+    return optionsNow(period());
+}
+
+void ProgressWindow::periodChanged()
+{
+    periodLine_->setText(periodText());
+    // The dates beside a choice that doesn't show them itself.
+    const auto item = PeriodItem(periodChoice_->currentIndex());
+    periodLine_->setVisible(item != PeriodItem::All && item != PeriodItem::Range);
+    // The folder shown is read anew for the period, the page shown with it.
+    if (openedFolder_.isEmpty())
+        return;
+    const bool page = pageFromClass_ && (showing_ == Showing::PlayerPage || pageReading_.busy());
+    reading_.read(openedFolder_, openedAs_, {}, options());
+    if (page)
+        pageReading_.read(playerFolder_, FolderReading::As::Player, playerName_, options());
+    progressDelay_->start();
     updateActions();
 }
 
@@ -223,7 +371,17 @@ void ProgressWindow::openOwnFolder()
 void ProgressWindow::begin(const QString& folder, FolderReading::As as, const QString& name, bool fromClass)
 {
     pageFromClass_ = fromClass;
-    reading_.read(folder, as, name);
+    playerFolder_ = folder;
+    playerName_ = name;
+    if (fromClass) {
+        // The class stays followed behind the page.
+        pageReading_.read(folder, as, name, options());
+    } else {
+        pageReading_.cancel();
+        openedFolder_ = folder;
+        openedAs_ = as;
+        reading_.read(folder, as, name, options());
+    }
     progress_->hide();
     progressPoll_->stop();
     progressDelay_->start();
@@ -232,12 +390,12 @@ void ProgressWindow::begin(const QString& folder, FolderReading::As as, const QS
 
 void ProgressWindow::showProgress()
 {
-    if (!reading_.busy()) {
+    if (!reading()) {
         progressPoll_->stop();
         progress_->hide();
         return;
     }
-    const ReadProgress done = reading_.progress();
+    const ReadProgress done = reading_.busy() ? reading_.progress() : pageReading_.progress();
     if (done.bytesTotal > 0) {
         // In kilobytes, so that a large class stays within an int.
         progress_->setRange(0, int(std::min<std::int64_t>(done.bytesTotal / 1024 + 1, INT_MAX)));
@@ -252,26 +410,115 @@ void ProgressWindow::showProgress()
 
 void ProgressWindow::readDone(const FolderRead& read)
 {
-    progressDelay_->stop();
-    progressPoll_->stop();
-    progress_->hide();
-    if (read.isClass) {
-        haveClass_ = true;
-        classFolder_ = read.folder;
-        classReport_ = QString::fromStdString(reportText(read.klass.report));
-        model_->setRows(read.klass.rows);
-        table_->sortByColumn(table_->horizontalHeader()->sortIndicatorSection(),
-                             table_->horizontalHeader()->sortIndicatorOrder());
-        if (read.klass.report.state != FolderState::Read || read.klass.rows.empty()) {
-            heading_->setText(QStringLiteral("Класс: %1").arg(folderName(read.folder)));
-            showReport({});
-            showState(classReport_);
-        } else {
-            showClassTable();
-        }
+    if (!reading()) {
+        progressDelay_->stop();
+        progressPoll_->stop();
+        progress_->hide();
+    }
+    if (read.isClass)
+        takeClass(read);
+    else
+        takePlayer(read);
+}
+
+void ProgressWindow::pageReadDone(const FolderRead& read)
+{
+    if (!reading()) {
+        progressDelay_->stop();
+        progressPoll_->stop();
+        progress_->hide();
+    }
+    takePlayer(read);
+}
+
+void ProgressWindow::takeClass(const FolderRead& read)
+{
+    haveClass_ = true;
+    classFolder_ = read.folder;
+    classReport_ = QString::fromStdString(reportText(read.klass.report));
+    wholeClass_ = read.klass.whole;
+    wholeClass_.name = wholeClassName.toStdString();
+    // The rows come anew, the table as it was: its sort, its current row
+    // and its selection follow their players.
+    std::string current;
+    if (table_->currentIndex().isValid())
+        current = model_->row(table_->currentIndex().row()).folder;
+    std::vector<std::string> selected;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        selected.push_back(model_->row(index.row()).folder);
+    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    model_->setRows(read.klass.rows);
+    fitColumns();
+    if (const int row = model_->rowOf(current); row >= 0) {
+        table_->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+    }
+    for (const std::string& folder : selected)
+        if (const int row = model_->rowOf(folder); row >= 0)
+            table_->selectionModel()->select(model_->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const bool empty = read.klass.report.state != FolderState::Read || read.klass.rows.empty();
+    if (read.update) {
+        // Shown as it was; only what changed is new.
+        if (showing_ == Showing::ClassTable && !empty)
+            showReport(classReport_);
+        else if (showing_ == Showing::ClassPage)
+            setPageKeepingScroll(wholeClass_, true);
+        else if (showing_ == Showing::State && !pageFromClass_)
+            empty ? showState(classReport_) : showClassTable();
+        updateActions();
         return;
     }
+    if (pageFromClass_ && showing_ == Showing::PlayerPage) {
+        // A new period's table behind the page shown.
+        updateActions();
+        return;
+    }
+    if (showing_ == Showing::ClassPage) {
+        setPageKeepingScroll(wholeClass_, false);
+        updateActions();
+        return;
+    }
+    if (empty) {
+        heading_->setText(QStringLiteral("Класс: %1").arg(folderName(read.folder)));
+        showReport({});
+        showState(classReport_);
+    } else {
+        showClassTable();
+    }
+}
+
+void ProgressWindow::fitColumns()
+{
+    // Qt's own fit leaves room for the sort arrow beside every header's
+    // longest line, twelve times over; here the arrow's room is counted
+    // once, and a header of several lines is as wide as its longest.
+    QHeaderView* header = table_->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics headerMetrics(bold);
+    const QFontMetrics cellMetrics(table_->font());
+    const int pad = 2 * table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int width = 0;
+        for (const QString& line : model_->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            width = std::max(width, headerMetrics.horizontalAdvance(line));
+        // A note is wrapped rather than widen the table past the window.
+        int cells = 0;
+        for (int r = 0; r < model_->rowCount(); ++r)
+            cells = std::max(cells, cellMetrics.horizontalAdvance(model_->index(r, c).data().toString()));
+        if (c == int(ClassColumn::Note))
+            cells = std::min(cells, cellMetrics.horizontalAdvance(QStringLiteral("журнал не прочитан:")));
+        header->resizeSection(c, std::max(width, cells) + pad);
+    }
+    table_->resizeRowsToContents();
+}
+
+void ProgressWindow::takePlayer(const FolderRead& read)
+{
     const PlayerResult& player = read.player;
+    const bool keep = read.update && showing_ == Showing::PlayerPage;
+    if (read.update && showing_ != Showing::PlayerPage && showing_ != Showing::State)
+        return;
     heading_->setText(headingText(player.page, read.folder));
     playerReport_ = QString::fromStdString(reportText(player.report));
     if (player.report.state != FolderState::Read) {
@@ -279,8 +526,28 @@ void ProgressWindow::readDone(const FolderRead& read)
         showState(playerReport_);
         return;
     }
-    page_->setPage(player.page);
+    setPageKeepingScroll(player.page, keep);
     showPlayerPage();
+}
+
+void ProgressWindow::setPageKeepingScroll(const PlayerPage& page, bool keep)
+{
+    QScrollBar* down = pageArea_->verticalScrollBar();
+    QScrollBar* across = pageArea_->horizontalScrollBar();
+    const int top = down->value();
+    const int left = across->value();
+    page_->setPage(page);
+    if (keep) {
+        // A page brought up to date stays where it was read; the layout
+        // that the new page needs is made first, so that its range is there.
+        pageArea_->widget()->adjustSize();
+        down->setValue(top);
+        across->setValue(left);
+    } else {
+        // A page newly opened starts at its top, wherever the last one was left.
+        down->setValue(0);
+        across->setValue(0);
+    }
 }
 
 void ProgressWindow::showState(const QString& text)
@@ -314,8 +581,25 @@ void ProgressWindow::showClassTable()
 void ProgressWindow::showPlayerPage()
 {
     showReport(playerReport_);
+    pageArea_->setAccessibleName(QStringLiteral("Страница игрока"));
     stack_->setCurrentWidget(pageArea_);
     showing_ = Showing::PlayerPage;
+    updateActions();
+}
+
+void ProgressWindow::showWholeClass()
+{
+    if (!haveClass_ || model_->rowCount() == 0)
+        return;
+    // A page still being read is not wanted any more.
+    pageReading_.cancel();
+    pageFromClass_ = false;
+    heading_->setText(wholeClassName);
+    showReport(classReport_);
+    setPageKeepingScroll(wholeClass_, false);
+    pageArea_->setAccessibleName(QStringLiteral("Страница всего класса"));
+    stack_->setCurrentWidget(pageArea_);
+    showing_ = Showing::ClassPage;
     updateActions();
 }
 
@@ -324,7 +608,10 @@ void ProgressWindow::updateActions()
     const bool table = haveClass_ && model_->rowCount() > 0;
     backAction_->setVisible(table);
     backAction_->setEnabled(table && showing_ != Showing::ClassTable);
-    pdfAction_->setEnabled(showing_ == Showing::PlayerPage);
+    wholeAction_->setVisible(table);
+    wholeAction_->setEnabled(table && showing_ != Showing::ClassPage);
+    pdfAction_->setEnabled(showing_ == Showing::PlayerPage || showing_ == Showing::ClassPage ||
+                           (showing_ == Showing::ClassTable && table));
     csvAction_->setVisible(haveClass_);
     csvAction_->setEnabled(haveClass_ && model_->rowCount() > 0);
 }
@@ -357,8 +644,9 @@ void ProgressWindow::backToClass()
 {
     if (!haveClass_ || model_->rowCount() == 0)
         return;
-    // A page still being read is not wanted any more.
-    reading_.cancel();
+    // A page still being read, or followed, is not wanted any more.
+    pageReading_.cancel();
+    pageFromClass_ = false;
     progressDelay_->stop();
     progressPoll_->stop();
     progress_->hide();
@@ -380,18 +668,52 @@ QString ProgressWindow::saveFileName(const QString& title, const QString& sugges
     return dialog.selectedFiles().constFirst();
 }
 
+QString ProgressWindow::periodForFileName() const
+{
+    // «28.12.2026 — 03.01.2027» as a file's name can hold it anywhere.
+    QString text = periodText();
+    text.replace(QLatin1Char(':'), QLatin1Char(',')).replace(QStringLiteral(" — "), QStringLiteral("–"));
+    return text;
+}
+
 void ProgressWindow::exportPdf()
 {
-    if (showing_ != Showing::PlayerPage)
+    const bool table = showing_ == Showing::ClassTable && haveClass_ && model_->rowCount() > 0;
+    if (showing_ != Showing::PlayerPage && showing_ != Showing::ClassPage && !table)
         return;
-    const PlayerPage& page = page_->page();
-    const QString name = page.name.empty() ? QStringLiteral("игрок") : QString::fromStdString(page.name);
-    const QString path = saveFileName(QStringLiteral("Сохранить страницу игрока в PDF"),
-                                      QStringLiteral("Успехи — %1.pdf").arg(name), QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
+    QString path;
     QString error;
-    if (!savePlayerPdf(path, page, playerReport_, &error))
+    bool saved = false;
+    if (table) {
+        path = saveFileName(QStringLiteral("Сохранить таблицу класса в PDF"),
+                            QStringLiteral("Класс — %1, %2.pdf").arg(folderName(classFolder_), periodForFileName()),
+                            QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        std::vector<QStringList> rows;
+        for (const ClassRow& row : model_->rows()) {
+            QStringList cells;
+            for (int c = 0; c < classColumnCount; ++c)
+                cells << classCell(row, c);
+            rows.push_back(cells);
+        }
+        saved = saveTablePdf(path, QStringLiteral("Класс: %1").arg(folderName(classFolder_)), classHeaders(), rows,
+                             QStringLiteral("Период: %1").arg(periodText()), classReport_, &error);
+    } else {
+        const PlayerPage& page = page_->page();
+        const QString name = page.name.empty() ? QStringLiteral("игрок") : QString::fromStdString(page.name);
+        const bool whole = showing_ == Showing::ClassPage;
+        path = saveFileName(whole ? QStringLiteral("Сохранить страницу класса в PDF")
+                                  : QStringLiteral("Сохранить страницу игрока в PDF"),
+                            whole ? QStringLiteral("Весь класс — %1, %2.pdf").arg(folderName(classFolder_), periodForFileName())
+                                  : QStringLiteral("Успехи — %1, %2.pdf").arg(name, periodForFileName()),
+                            QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        saved = savePlayerPdf(path, page, whole ? classReport_ : playerReport_,
+                              QStringLiteral("Период: %1").arg(periodText()), &error);
+    }
+    if (!saved)
         QMessageBox::warning(this, QStringLiteral("Тивирим — успехи"),
                              QStringLiteral("Не удалось сохранить PDF:\n%1\n\n%2")
                                  .arg(QDir::toNativeSeparators(path), error));
@@ -401,9 +723,10 @@ void ProgressWindow::exportCsv()
 {
     if (!haveClass_ || model_->rowCount() == 0)
         return;
-    const QString path =
-        saveFileName(QStringLiteral("Сохранить таблицу класса в CSV"),
-                     QStringLiteral("Класс — %1.csv").arg(folderName(classFolder_)), QStringLiteral("CSV (*.csv)"));
+    const QString path = saveFileName(
+        QStringLiteral("Сохранить таблицу класса в CSV"),
+        QStringLiteral("Класс — %1, %2.csv").arg(folderName(classFolder_), periodForFileName()),
+        QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -415,8 +738,9 @@ void ProgressWindow::exportCsv()
 
 void ProgressWindow::closeEvent(QCloseEvent* event)
 {
-    // The read under way is let go, not waited for.
+    // The reads under way are let go, not waited for.
     reading_.cancel();
+    pageReading_.cancel();
     QMainWindow::closeEvent(event);
 }
 

@@ -7,9 +7,12 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "progress/period.h"
 #include "progress/qt/folder_reading.h"
 
 class QAction;
+class QComboBox;
+class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -34,10 +37,21 @@ public:
     // The game's own folder of the user who runs the program.
     void openOwnFolder();
 
-    // What the window shows.
-    enum class Showing { Nothing, State, ClassTable, PlayerPage };
+    // What the window shows; ClassPage: the class as a whole, «Весь класс».
+    enum class Showing { Nothing, State, ClassTable, PlayerPage, ClassPage };
     Showing showing() const { return showing_; }
-    bool reading() const { return reading_.busy(); }
+    // A read begun whose first snapshot has not come yet.
+    bool reading() const { return reading_.busy() || pageReading_.busy(); }
+
+    // The reading of the folder opened, and of a player's page opened from
+    // its class.
+    const FolderReading& folderReading() const { return reading_; }
+    const FolderReading& pageReading() const { return pageReading_; }
+
+    // The period the figures count, as chosen above the table or the page.
+    Period period() const;
+    // Its words: «всё время», «эта неделя: 28.12.2026 — 03.01.2027».
+    QString periodText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,6 +59,13 @@ protected:
 private:
     void begin(const QString& folder, FolderReading::As as, const QString& name, bool fromClass);
     void readDone(const FolderRead& read);
+    void pageReadDone(const FolderRead& read);
+    void takeClass(const FolderRead& read);
+    void takePlayer(const FolderRead& read);
+    void fitColumns();
+    void setPageKeepingScroll(const PlayerPage& page, bool keep);
+    void periodChanged();
+    ReadOptions options() const;
     void showState(const QString& text);
     void showReport(const QString& text);
     void showClassTable();
@@ -55,24 +76,40 @@ private:
     void chooseFolder();
     void openRow(const QModelIndex& index);
     void backToClass();
+    void showWholeClass();
     void exportPdf();
     void exportCsv();
+    QString periodForFileName() const;
     QString saveFileName(const QString& title, const QString& suggested, const QString& filter);
 
+    // The folder opened, followed while it is shown; and a player's page
+    // opened from its class, followed besides, the class's table kept up
+    // to date behind it.
     FolderReading reading_;
+    FolderReading pageReading_;
     Showing showing_ = Showing::Nothing;
     bool haveClass_ = false;
     QString classFolder_;
     QString classReport_;
+    PlayerPage wholeClass_;
     QString playerReport_;
+    QString playerFolder_;   // the folder of the player's page shown
+    QString playerName_;     // the name it was opened under
     bool pageFromClass_ = false;
+    QString openedFolder_;   // the folder opened last, for a new period
+    FolderReading::As openedAs_ = FolderReading::As::Found;
 
     QAction* openAction_;
     QAction* backAction_;
+    QAction* wholeAction_;
     QAction* pdfAction_;
     QAction* csvAction_;
     QAction* quitAction_;
     QLabel* heading_;
+    QLabel* periodLine_;
+    QComboBox* periodChoice_;
+    QDateEdit* periodFrom_;
+    QDateEdit* periodTo_;
     QLabel* report_;
     QProgressBar* progress_;
     QTimer* progressDelay_;

@@ -16,9 +16,17 @@
 //          is no entry and a torn last line.
 // And player/Маша: seeded play of all three games over 12 days, mistakes
 // most often on the e and d files and the middle ranks, fewer day by day.
+//
+// With --class, a class of 25 for looking at the window (no test reads
+// it): seeded play over December of children who learn at their own pace,
+// some of one game only, a d/e mixer, one who hasn't played yet, one whose
+// journal can't be read, one journal copied onto itself, one line from a
+// PC with a wrong clock, and a stray record.dat at the class's top:
+//   progress_qt_fixture --class FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -233,12 +241,122 @@ std::vector<Game> fortnight()
     return games;
 }
 
+
+// A child of the class: play on some of December's days, mistakes by the
+// child's own skill (0 none, 1 many) and fewer as the month goes; kinds:
+// which games the child plays (1 click, 2 light/dark, 4 tour); mixer: the
+// d and e files taken for each other.
+std::vector<Game> pupil(unsigned seed, double skill, int kinds, int firstDay, int days, bool mixer)
+{
+    Dice dice(seed);
+    std::vector<Game> games;
+    int number = 0;
+    for (int d = 0; d < days; ++d) {
+        const int day = firstDay + d * (31 - firstDay) / std::max(1, days);
+        const double learnt = 1.0 - 0.5 * double(d) / double(std::max(1, days));
+        const int sessions = 1 + dice.below(3);
+        for (int s = 0; s < sessions; ++s) {
+            int kind = dice.below(3);
+            while (!(kinds & (1 << kind)))
+                kind = (kind + 1) % 3;
+            char id[17];
+            std::snprintf(id, sizeof id, "%04x%012x", seed & 0xffffu, unsigned(++number));
+            const bool turned = kind == 0 && dice.chance(0.3);
+            Game g(id, kind == 0 ? j::Game::Click : kind == 1 ? j::Game::Colour : j::Game::Tour, 1 + d * 3 / std::max(1, days),
+                   turned, day, 10 + s, dice.below(50));
+            int score = 0;
+            if (kind == 0) {
+                for (int a = 0; a < 40; ++a) {
+                    const int column = dice.below(8);
+                    const int row = dice.below(8);
+                    const bool de = mixer && (column == 3 || column == 4);
+                    const double miss = de ? 0.7 : hardness(column, row) * skill * learnt * (turned ? 1.5 : 1.0);
+                    const bool right = !dice.chance(miss);
+                    const std::int64_t ms = 700 + dice.below(900) + std::int64_t(hardness(column, row) * 8000 * skill);
+                    const std::string target = turned ? turnedOf(column, row) : nameOf(column, row);
+                    const int wrongColumn = de ? 7 - column : (column + 1) % 8;
+                    const std::string place = right ? nameOf(column, row) : nameOf(wrongColumn, row);
+                    const std::string said = turned ? turnedOf(right ? column : wrongColumn, row) : place;
+                    g.answer(target, said, place, right, ms);
+                    if (!right)
+                        break;
+                    ++score;
+                }
+                g.end(score == 40 ? j::End::Won : j::End::Wrong, score);
+            } else if (kind == 1) {
+                for (int a = 0; a < 30; ++a) {
+                    const int column = dice.below(8);
+                    const int row = dice.below(8);
+                    const bool dark = (column + row) % 2 == 0;
+                    const bool right = !dice.chance(0.2 * skill * learnt);
+                    g.answer(nameOf(column, row), (right ? dark : !dark) ? j::darkAnswer : j::lightAnswer, "", right,
+                             800 + dice.below(1500));
+                    if (!right)
+                        break;
+                    ++score;
+                }
+                g.end(score == 30 ? j::End::Won : j::End::Wrong, score);
+            } else {
+                const char* path[] = {"a1", "b3", "c5", "d7", "f8", "h7", "g5", "h3", "g1", "e2", "c1", "a2", "b4", "a6"};
+                const int length = 4 + dice.below(10);
+                for (int i = 1; i < length; ++i)
+                    g.answer(path[i - 1], path[i], path[i], true, 1500 + dice.below(2500));
+                g.end(j::End::Caught, length - 1, length);
+            }
+            games.push_back(g);
+        }
+    }
+    return games;
+}
+
+void writeClass(const std::filesystem::path& root)
+{
+    const char* names[] = {"Алиса", "Богдан", "Варя", "Глеб", "Даша", "Егор", "Женя", "Зоя", "Илья", "Кирилл",
+                           "Лена", "Миша", "Ника", "Олег", "Полина", "Рома", "Соня", "Тимур", "Ульяна", "Фёдор",
+                           "Юля", "Яна", "Артём", "Ева", "Матвей"};
+    for (int i = 0; i < 25; ++i) {
+        const std::string name = names[i];
+        const std::filesystem::path folder = root / std::filesystem::u8path(name);
+        if (name == "Тимур") {  // hasn't played yet
+            std::filesystem::create_directories(folder);
+            continue;
+        }
+        if (name == "Юля") {  // journal.csv is a folder: can't be read
+            std::filesystem::create_directories(folder / j::fileName);
+            continue;
+        }
+        const double skill = 0.2 + 0.07 * double((i * 7) % 12);
+        const int kinds = name == "Варя" ? 2 : name == "Олег" || name == "Глеб" ? 1 : 7;
+        const int days = name == "Глеб" ? 20 : 3 + (i * 5) % 14;
+        std::vector<Game> games = pupil(1000u + unsigned(i), skill, kinds, 1 + i % 6, days, name == "Глеб");
+        std::string tail;
+        if (name == "Рома") {  // one game from a PC whose clock says 2031
+            Game late("f000000000000099", j::Game::Click, 1, false, 19, 10, 0);
+            late.answer("a1", "a1", "a1", true, 900).end(j::End::Wrong, 1);
+            for (j::Entry& e : late.lines)
+                e.time = j::formatTime(2031, 12, 19, 10, 0, 0, 0, 180);
+            games.push_back(late);
+        }
+        write(folder, games);
+        if (name == "Кирилл") {  // copied onto itself: cat j.csv j.csv
+            std::ifstream in(folder / j::fileName, std::ios::binary);
+            const std::string once((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ofstream(folder / j::fileName, std::ios::binary | std::ios::app) << once;
+        }
+    }
+    std::ofstream(root / "record.dat", std::ios::binary) << "stray";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && std::string(argv[1]) == "--class") {
+        writeClass(std::filesystem::u8path(argv[2]));
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--class] FOLDER\n", argv[0]);
         return 2;
     }
     const std::filesystem::path fixtures = std::filesystem::u8path(argv[1]);

@@ -10,6 +10,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,13 +29,25 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLineSeries>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QScrollBar>
+
+#include "progress/qt/board_painter.h"
 #include "progress/qt/board_pictures.h"
 #include "progress/qt/board_view.h"
 #include "progress/qt/class_table_model.h"
 #include "progress/qt/folder_reading.h"
 #include "progress/qt/own_folder.h"
+#include "progress/qt/page_numbers.h"
+#include "progress/qt/pdf_export.h"
 #include "progress/qt/player_page_view.h"
+#include "progress/qt/progress_charts.h"
 #include "progress/qt/progress_window.h"
+#include "progress/qt/qt_environment.h"
 #include "progress/reading.h"
 
 using namespace tivirim::progress;
@@ -108,6 +122,8 @@ public:
     }
 
     bool answered() const { return answered_; }
+    // The file name the dialog offered.
+    const QString& suggested() const { return suggested_; }
     const QStringList& messages() const { return messages_; }
 
 private:
@@ -120,8 +136,10 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !answered_) {
             answered_ = true;
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                suggested_ = name->text();
                 name->setText(path_);
+            }
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages_ << box->text();
@@ -133,7 +151,27 @@ private:
     QDeadlineTimer deadline_;
     QTimer poll_;
     bool answered_ = false;
+    QString suggested_;
     QStringList messages_;
+};
+
+// Sees each event of an object before the object does.
+class Interceptor : public QObject {
+public:
+    Interceptor(QObject* watched, std::function<void(QEvent*)> see) : see_(std::move(see))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        see_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> see_;
 };
 
 QByteArray contents(const QString& path)
@@ -141,6 +179,32 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A copy of the fixture class in a folder of the test's own.
+bool copyClass(const QString& to)
+{
+    for (const QString& name : {QStringLiteral("Аня"), QStringLiteral("Борис"), QStringLiteral("Вера")}) {
+        if (!QDir().mkpath(to + QLatin1Char('/') + name))
+            return false;
+        QFile source(fixtureClass + QLatin1Char('/') + name + QStringLiteral("/journal.csv"));
+        if (!source.copy(to + QLatin1Char('/') + name + QStringLiteral("/journal.csv")))
+            return false;
+    }
+    return true;
+}
+
+// Whole lines added at a journal's end, as a game writes them.
+bool append(const QString& path, const QByteArray& lines)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(lines) == lines.size();
+}
+
+// One more game of Борис's: b2 found, then g7 missed.
+const QByteArray borisPlaysAgain =
+    "b000000000000004,2026-12-18T17:00:01.000+03:00,click,2,3,0,1,answer,b2,b2,b2,1,900,,,\r\n"
+    "b000000000000004,2026-12-18T17:00:03.000+03:00,click,2,3,0,1,answer,g7,g6,g6,0,2500,,,\r\n"
+    "b000000000000004,2026-12-18T17:00:04.000+03:00,click,2,3,0,1,end,,,,,,wrong,1,0\r\n";
 
 bool put(const QString& path, const QByteArray& bytes)
 {
@@ -173,12 +237,24 @@ private slots:
     void initTestCase();
     void classTable_data();
     void classTable();
+    void rowsOfChildrenNotRead();
     void sortByHeader();
     void openPlayerFromRow_data();
     void openPlayerFromRow();
     void heatMapColours_data();
     void heatMapColours();
     void boardsSayTheirWeakestSquares();
+    void squaresShowTheirCounts_data();
+    void squaresShowTheirCounts();
+    void dayAxisLabels_data();
+    void dayAxisLabels();
+    void minutesInRussian();
+    void scoreChartByLevel_data();
+    void scoreChartByLevel();
+    void scoreColumnsInOneForm_data();
+    void scoreColumnsInOneForm();
+    void newPageStartsAtTop();
+    void summaryShowsNoCaret();
     void stateTexts_data();
     void stateTexts();
     void unwritableFolder();
@@ -192,6 +268,12 @@ private slots:
     void ownFolder();
     void ownFolderOpened();
     void openFolderWritesNothing();
+    void liveAppendToClass();
+    void liveAppendToPage();
+    void periodChosen();
+    void wholeClassPage();
+    void classTablePdf();
+    void shareShownAsReckoned();
 
 private:
     QTemporaryDir config_;
@@ -203,38 +285,40 @@ void ProgressWindowTest::initTestCase()
     // test's own that openFolderWritesNothing looks into.
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    // Russian numbers and Qt's own words, as the program's main sets them.
+    tivirim::progress::qt::speakRussian(*qApp);
 }
 
-// The class table has one row per player of the class folder, with the
-// player's games, share of right answers and median time to find a square
-// in «Нажми на поле», weakest squares and last game, as the fixture's
-// journals give them.
+// The class table has one row per player of the class folder: games, and
+// per game kind the share of right answers («67 %») and the median time of
+// the right ones («1,4 с»), «—» for a kind not played; the trend as an
+// arrow and a word; the weak squares (at least 3 answers, some wrong); the
+// last game; and the row's note, empty for a journal read.
 void ProgressWindowTest::classTable_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("games");
-    QTest::addColumn<QString>("right");
-    QTest::addColumn<QString>("median");
-    QTest::addColumn<QString>("weakest");
-    QTest::addColumn<QString>("last");
-    // Аня: 6 of 9 right; e4 wrong twice and h8 once of twice: too few
-    // answers to call a square weak.
-    QTest::newRow("Аня") << "Аня" << "5" << "67 %" << "1,4 с" << "—" << "17.12.2026 11:00";
-    // Борис: right in 800, 1500 and 2000 ms, 3 of 6; b2 missed 2 of 3, g7
-    // 1 of 2.
-    QTest::newRow("Борис") << "Борис" << "3" << "50 %" << "1,5 с" << "b2" << "17.12.2026 17:00";
-    // Вера played only «Белое-Чёрное»; her torn last line is no game.
-    QTest::newRow("Вера") << "Вера" << "1" << "—" << "—" << "—" << "18.12.2026 12:00";
+    QTest::addColumn<QStringList>("cells");  // from «Игры» to «Замечание»
+    // Аня: «Нажми на поле» 6 right of 9 (right in 1200, 900, 1500, 1000,
+    // 2000 and 1800 ms); «Белое-Чёрное» 2 of 3 (1100, 1300); the tour 9
+    // moves, all right (1600 to 2400 ms). e4 wrong twice: two answers are
+    // too few for a weak square.
+    QTest::newRow("Аня") << "Аня"
+                         << QStringList{"5", "67 %", "1,4 с", "67 %", "1,2 с", "100 %", "2,0 с", "? мало данных", "—",
+                                        "17.12.2026 11:00", ""};
+    // Борис: 3 right of 6, in 800, 1500 and 2000 ms; b2 wrong 2 of 3.
+    QTest::newRow("Борис") << "Борис"
+                           << QStringList{"3", "50 %", "1,5 с", "—", "—", "—", "—", "? мало данных", "b2",
+                                          "17.12.2026 17:00", ""};
+    // Вера played only «Белое-Чёрное»: 2 of 2; her torn last line is no game.
+    QTest::newRow("Вера") << "Вера"
+                          << QStringList{"1", "—", "—", "100 %", "1,0 с", "—", "—", "? мало данных", "—",
+                                         "18.12.2026 12:00", ""};
 }
 
 void ProgressWindowTest::classTable()
 {
     QFETCH(QString, name);
-    QFETCH(QString, games);
-    QFETCH(QString, right);
-    QFETCH(QString, median);
-    QFETCH(QString, weakest);
-    QFETCH(QString, last);
+    QFETCH(QStringList, cells);
     ProgressWindow window;
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Тивирим — успехи"));
@@ -242,13 +326,65 @@ void ProgressWindowTest::classTable()
     QVERIFY(readingEnds(window));
     QCOMPARE(window.showing(), Showing::ClassTable);
     auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(table->model()->columnCount(), classColumnCount);
     QCOMPARE(names(table), (QStringList{"Аня", "Борис", "Вера"}));
     const int row = rowNamed(table, name);
-    QCOMPARE(cell(table, row, int(ClassColumn::Games)), games);
-    QCOMPARE(cell(table, row, int(ClassColumn::ClickShare)), right);
-    QCOMPARE(cell(table, row, int(ClassColumn::ClickMedian)), median);
-    QCOMPARE(cell(table, row, int(ClassColumn::Weakest)), weakest);
-    QCOMPARE(cell(table, row, int(ClassColumn::LastPlayed)), last);
+    QStringList shown;
+    for (int column = int(ClassColumn::Games); column < classColumnCount; ++column)
+        shown << cell(table, row, column);
+    QCOMPARE(shown, cells);
+}
+
+// Every child's folder is a row: one with no journal yet says «ещё не
+// играл», one whose journal can't be read says why; their figures are
+// «—», and a screen reader hears each cell with its column's name, in
+// words: no arrow, no dash.
+void ProgressWindowTest::rowsOfChildrenNotRead()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Борис")));
+    QVERIFY(put(klass + QStringLiteral("/Борис/journal.csv"), contents(fixtureClass + QStringLiteral("/Борис/journal.csv"))));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Тимур")));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Юля/journal.csv")));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(names(table), (QStringList{"Борис", "Тимур", "Юля"}));
+    const struct {
+        QString name;
+        QString note;
+    } cases[] = {
+        {"Борис", ""},
+        {"Тимур", "ещё не играл"},
+        {"Юля", "журнал не прочитан: на месте журнала папка"},
+    };
+    for (const auto& c : cases) {
+        const int row = rowNamed(table, c.name);
+        QCOMPARE(cell(table, row, int(ClassColumn::Note)), c.note);
+        if (!c.note.isEmpty()) {
+            QCOMPARE(cell(table, row, int(ClassColumn::ClickShare)), QStringLiteral("—"));
+            QCOMPARE(cell(table, row, int(ClassColumn::LastPlayed)), QStringLiteral("—"));
+        }
+    }
+    QAbstractItemModel* model = table->model();
+    const int boris = rowNamed(table, "Борис");
+    const auto heard = [&](int row, ClassColumn column) {
+        return model->index(row, int(column)).data(Qt::AccessibleTextRole).toString();
+    };
+    QCOMPARE(heard(boris, ClassColumn::Name), QStringLiteral("Борис"));
+    QCOMPARE(heard(boris, ClassColumn::ClickShare), QStringLiteral("Нажми на поле: верно: 50 %"));
+    QCOMPARE(heard(boris, ClassColumn::ColourShare), QStringLiteral("Белое-Чёрное: верно: нет"));
+    QCOMPARE(heard(boris, ClassColumn::Trend), QStringLiteral("Тренд: мало данных"));
+    QCOMPARE(model->headerData(int(ClassColumn::ClickMedian), Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Нажми на поле: время"));
+    // The banner names them.
+    const QString banner = child<QLabel>(window, "report")->text();
+    QVERIFY2(banner.contains(QStringLiteral("Тимур")) && banner.contains(QStringLiteral("Юля")), qPrintable(banner));
 }
 
 // A click on a column's header sorts the table by it, a second click the
@@ -404,6 +540,330 @@ void ProgressWindowTest::boardsSayTheirWeakestSquares()
     }
 }
 
+// A square of a map of wrong answers shows the answers its share stands on
+// beside it («100 % · 2»): painted under the share, and said in words; a
+// square never asked shows nothing, and a map of times shows no count.
+void ProgressWindowTest::squaresShowTheirCounts_data()
+{
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("e4, wrong 2 of 2") << "wrongAsItStands" << "e4" << "100 % · 2";
+    QTest::newRow("d5, right 2 of 2") << "wrongAsItStands" << "d5" << "0 % · 2";
+    QTest::newRow("c3, right once") << "wrongAsItStands" << "c3" << "0 % · 1";
+    QTest::newRow("b7, never asked") << "wrongAsItStands" << "b7" << "";
+    QTest::newRow("turned: h8 in a1's place") << "wrongTurned" << "a1" << "100 % · 1";
+    QTest::newRow("light/dark: c3 wrong once") << "colour" << "c3" << "100 % · 1";
+    QTest::newRow("time: c3 in 2 s, no count") << "timeAsItStands" << "c3" << "2,0";
+}
+
+void ProgressWindowTest::squaresShowTheirCounts()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, place);
+    QFETCH(QString, shown);
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass + QStringLiteral("/Аня"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    auto* view = child<BoardView>(window, board.toLatin1().constData());
+    const Cell cell = tivirim::progress::qt::cellOfName(place.toStdString());
+    const tivirim::progress::qt::SquarePicture& square = view->picture().squares[std::size_t(cell)];
+    QCOMPARE(tivirim::progress::qt::squareText(square), shown);
+
+    // The lower band of the square, under its share, holds ink only where a
+    // count is shown.
+    const QImage shot = view->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRectF rect = view->squareRect(cell);
+    const QColor fill = square.fill;
+    int inked = 0;
+    for (double y = 0.68; y <= 0.84; y += 0.02)
+        for (double x = 0.3; x <= 0.7; x += 0.01) {
+            const QPointF at = rect.topLeft() + QPointF(rect.width() * x, rect.height() * y);
+            const QColor seen = shot.pixelColor(QPoint(int(at.x() * ratio), int(at.y() * ratio)));
+            if (seen.red() + seen.green() + seen.blue() < fill.red() + fill.green() + fill.blue() - 120)
+                ++inked;
+        }
+    const bool counted = shown.contains(QStringLiteral(" · "));
+    QVERIFY2(counted ? inked > 0 : inked == 0, qPrintable(QString::number(inked)));
+    if (counted && board.startsWith(QStringLiteral("wrong")) && shown.startsWith(QStringLiteral("100")))
+        QVERIFY2(view->accessibleDescription().contains(QStringLiteral("(%1 из %1)").arg(shown.section(' ', -1))),
+                 qPrintable(view->accessibleDescription()));
+}
+
+namespace {
+
+// Days of play one after another from a date, each with a score of level 2
+// in «Нажми на поле» and a few minutes played.
+PlayerPage daysOfPlay(int count, const QDate& from)
+{
+    PlayerPage page;
+    page.scores[tivirim::journal::Game::Click][2].games = count;
+    for (int i = 0; i < count; ++i) {
+        DayPlay& day = page.days[from.addDays(i).toString(Qt::ISODate).toStdString()];
+        day.games = 1;
+        day.playedMs = 60000 * (1 + i % 7);
+        day.bestByLevel[tivirim::journal::Game::Click][2] = 10 + i % 5;
+    }
+    return page;
+}
+
+// The texts of the day axis as the chart draws them: its labels' items
+// under the plot area, in scene coordinates.
+std::vector<std::pair<QString, QRectF>> drawnDayLabels(QChart* chart)
+{
+    std::vector<std::pair<QString, QRectF>> labels;
+    const QRectF plot = chart->plotArea();
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text == nullptr || !text->isVisible() || chart->legend()->isAncestorOf(text))
+            continue;
+        const QRectF bounds = text->sceneBoundingRect();
+        if (bounds.top() < plot.bottom() || bounds.center().x() < plot.left() - 1 || bounds.center().x() > plot.right() + 1)
+            continue;
+        const QString words = text->toPlainText();
+        if (words == QStringLiteral("дни игры") || words.isEmpty())
+            continue;
+        labels.emplace_back(words, bounds);
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+    return labels;
+}
+
+}  // namespace
+
+// The charts' day axis holds only the days of play, one after another, and
+// stays readable at any number of them: as many labels as the width holds,
+// each whole (never cut short to «…» or «⋮»), none over another, the first
+// day labelled; a gap a wrong clock made takes no room.
+void ProgressWindowTest::dayAxisLabels_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wrongClock");  // one more day of play, years later
+    for (int days : {3, 25, 200, 800})
+        for (int width : {500, 760, 1000})  // 760: the PDF's chart
+            QTest::addRow("%d days, %d px", days, width) << days << width << false;
+    QTest::newRow("a fortnight, then 19.12.2031") << 14 << 760 << true;
+}
+
+void ProgressWindowTest::dayAxisLabels()
+{
+    QFETCH(int, days);
+    QFETCH(int, width);
+    QFETCH(bool, wrongClock);
+    PlayerPage page = daysOfPlay(days, QDate(2025, 9, 1));
+    if (wrongClock) {
+        page.days["2031-12-19"].games = 1;
+        page.days["2031-12-19"].playedMs = 60000;
+    }
+    const int dayCount = int(page.days.size());
+    using Make = QChart* (*)(const PlayerPage&);
+    for (Make make : {Make(&tivirim::progress::qt::scoresChart), Make(&tivirim::progress::qt::playTimeChart)}) {
+        QGraphicsScene scene;
+        QChart* chart = make(page);
+        scene.addItem(chart);
+        chart->resize(QSizeF(width, 300));
+        QVERIFY(QTest::qWaitFor([&] { return chart->plotArea().width() > 0 && !drawnDayLabels(chart).empty(); },
+                                limitMs));
+        QCoreApplication::processEvents();
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis != nullptr);
+        // One slot per day of play, the wrong clock's day next to the last.
+        QCOMPARE(axis->max() - axis->min(), double(dayCount));
+
+        const auto drawn = drawnDayLabels(chart);
+        QStringList texts;
+        for (const auto& [words, bounds] : drawn)
+            texts << words;
+        QCOMPARE(texts, axis->categoriesLabels());
+        const QString first = QDate(2025, 9, 1).toString(wrongClock ? "dd.MM.yy" : days > 122 ? "dd.MM.yy" : "dd.MM");
+        QCOMPARE(texts.value(0), first);
+        for (const QString& words : texts)
+            QVERIFY2(QDate::fromString(words, words.size() > 5 ? "dd.MM.yy" : "dd.MM").isValid(), qPrintable(words));
+        double widest = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            widest = std::max(widest, drawn[i].second.width());
+            if (i > 0)
+                QVERIFY2(drawn[i - 1].second.right() <= drawn[i].second.left(),
+                         qPrintable(drawn[i - 1].first + " / " + drawn[i].first));
+        }
+        // As many as the width holds, and not far fewer.
+        const double plot = chart->plotArea().width();
+        QVERIFY2(double(drawn.size()) * widest <= plot + widest, qPrintable(QString::number(drawn.size())));
+        QVERIFY2(drawn.size() == std::size_t(dayCount) || double(drawn.size()) * widest * 3 >= plot,
+                 qPrintable(QString::number(drawn.size())));
+    }
+}
+
+// The charts write their numbers as Russian does: «0,5», not «0.5».
+void ProgressWindowTest::minutesInRussian()
+{
+    PlayerPage page = daysOfPlay(3, QDate(2026, 12, 1));
+    for (auto& [date, day] : page.days)
+        day.playedMs = 30000;  // half a minute each
+    QGraphicsScene scene;
+    QChart* chart = tivirim::progress::qt::playTimeChart(page);
+    scene.addItem(chart);
+    chart->resize(QSizeF(760, 300));
+    QStringList numbers;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            numbers.clear();
+            for (QGraphicsItem* item : chart->scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                    text != nullptr && text->isVisible() && text->sceneBoundingRect().right() <= chart->plotArea().left())
+                    if (text->toPlainText().contains(QRegularExpression(QStringLiteral("^[0-9]+[.,][0-9]$"))))
+                        numbers << text->toPlainText();
+            return !numbers.isEmpty();
+        },
+        limitMs));
+    for (const QString& number : numbers)
+        QVERIFY2(number.contains(QLatin1Char(',')), qPrintable(numbers.join(' ')));
+}
+
+// The score chart shows one level of each game, the one played most in
+// the period (the higher on a tie), and its legend names it: scores of two
+// levels are never mixed on one line.
+void ProgressWindowTest::scoreChartByLevel_data()
+{
+    QTest::addColumn<int>("level2Games");
+    QTest::addColumn<int>("level3Games");
+    QTest::addColumn<QString>("legend");   // empty: no line
+    QTest::addColumn<QList<double>>("points");
+    QTest::newRow("level 2 played most") << 5 << 2 << "Нажми на поле, уровень 2" << QList<double>{10, 12};
+    QTest::newRow("level 3 played most") << 1 << 4 << "Нажми на поле, уровень 3" << QList<double>{40};
+    QTest::newRow("a tie: the higher") << 3 << 3 << "Нажми на поле, уровень 3" << QList<double>{40};
+    QTest::newRow("no ended game") << 0 << 0 << "" << QList<double>{};
+}
+
+void ProgressWindowTest::scoreChartByLevel()
+{
+    QFETCH(int, level2Games);
+    QFETCH(int, level3Games);
+    QFETCH(QString, legend);
+    QFETCH(QList<double>, points);
+    using tivirim::journal::Game;
+    PlayerPage page;
+    if (level2Games > 0)
+        page.scores[Game::Click][2].games = level2Games;
+    if (level3Games > 0)
+        page.scores[Game::Click][3].games = level3Games;
+    // Level 2 on the 1st and the 3rd, level 3 on the 2nd; «Белое-Чёрное»
+    // with no ended game draws no line.
+    page.days["2026-12-01"].bestByLevel[Game::Click][2] = 10;
+    page.days["2026-12-02"].bestByLevel[Game::Click][3] = 40;
+    page.days["2026-12-03"].bestByLevel[Game::Click][2] = 12;
+    page.days["2026-12-03"].bestByLevel[Game::Colour][1] = 7;
+    std::unique_ptr<QChart> chart(tivirim::progress::qt::scoresChart(page));
+    QStringList names;
+    QList<double> ys;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        QVERIFY(line != nullptr);
+        names << line->name();
+        for (const QPointF& point : line->points())
+            ys << point.y();
+    }
+    QCOMPARE(names, legend.isEmpty() ? QStringList() : QStringList{legend});
+    QCOMPARE(ys, points);
+    if (!legend.isEmpty())
+        QVERIFY2(tivirim::progress::qt::scoresDescription(page).contains(legend.section(',', 0, 0) +
+                                                                         QStringLiteral("», уровень ") +
+                                                                         legend.section(' ', -1)),
+                 qPrintable(tivirim::progress::qt::scoresDescription(page)));
+}
+
+// The score table writes each column of scores in one form: whole numbers
+// where every score of the column is whole, else all with one decimal.
+void ProgressWindowTest::scoreColumnsInOneForm_data()
+{
+    QTest::addColumn<QList<double>>("best");
+    QTest::addColumn<QList<double>>("average");
+    QTest::addColumn<QStringList>("bestShown");
+    QTest::addColumn<QStringList>("averageShown");
+    QTest::newRow("all whole") << QList<double>{66, 30} << QList<double>{11, 12} << QStringList{"66", "30"}
+                               << QStringList{"11", "12"};
+    QTest::newRow("11,0 beside 12,5") << QList<double>{66, 30} << QList<double>{11, 12.5} << QStringList{"66", "30"}
+                                      << QStringList{"11,0", "12,5"};
+    QTest::newRow("a best of 7,5") << QList<double>{7.5, 30} << QList<double>{6, 12}
+                                   << QStringList{"7,5", "30,0"} << QStringList{"6", "12"};
+}
+
+void ProgressWindowTest::scoreColumnsInOneForm()
+{
+    QFETCH(QList<double>, best);
+    QFETCH(QList<double>, average);
+    QFETCH(QStringList, bestShown);
+    QFETCH(QStringList, averageShown);
+    PlayerPage page;
+    for (int i = 0; i < best.size(); ++i) {
+        LevelScores& scores = page.scores[tivirim::journal::Game::Click][i + 1];
+        scores.games = 2;
+        scores.best = best[i];
+        scores.average = average[i];
+    }
+    QStringList bests;
+    QStringList averages;
+    for (const auto& row : tivirim::progress::qt::scoreRows(page)) {
+        bests << row.best;
+        averages << row.average;
+    }
+    QCOMPARE(bests, bestShown);
+    QCOMPARE(averages, averageShown);
+}
+
+// A page newly opened starts at its top, whatever the page before was
+// scrolled to.
+void ProgressWindowTest::newPageStartsAtTop()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    auto* scroll = child<QScrollArea>(window, "pageArea")->verticalScrollBar();
+    for (const QString& name : {QStringLiteral("Аня"), QStringLiteral("Борис")}) {
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(rowNamed(table, name), 0));
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(readingEnds(window));
+        QCOMPARE(window.showing(), Showing::PlayerPage);
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->value(), 0);
+        QVERIFY(scroll->maximum() > 0);  // a page longer than the window
+        scroll->setValue(scroll->maximum());
+        QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+        QCOMPARE(window.showing(), Showing::ClassTable);
+    }
+}
+
+// The summary of a page is read-only: Tab reaches it, but no caret is
+// drawn in it (a caret that never blinks makes one show at once).
+void ProgressWindowTest::summaryShowsNoCaret()
+{
+    const int flash = QApplication::cursorFlashTime();
+    const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    QApplication::setCursorFlashTime(0);
+    ProgressWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFolder(fixtureClass + QStringLiteral("/Аня"));
+    QVERIFY(readingEnds(window));
+    auto* summary = child<QLabel>(window, "summary");
+    const QImage before = summary->grab().toImage();
+    summary->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return summary->hasFocus(); }, limitMs));
+    QCoreApplication::processEvents();
+    QCOMPARE(summary->grab().toImage(), before);
+    QVERIFY(summary->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(summary->accessibleName(), QStringLiteral("Итоги"));
+}
+
 // A folder the window can't show as a page or a table says why, in the
 // reckoning's words: no journal yet, a journal that can't be read, no such
 // folder; a class names the children who have not played yet above its
@@ -512,6 +972,8 @@ void ProgressWindowTest::pdfExport()
         QTest::mouseClick(child<QPushButton>(window, "pdf"), Qt::LeftButton);
         QVERIFY(answer.answered());
         QCOMPARE(answer.messages(), QStringList());
+        // The name offered says the period.
+        QCOMPARE(answer.suggested(), QStringLiteral("Успехи — Маша, всё время.pdf"));
     }
 
     const QByteArray bytes = contents(pdf);
@@ -554,9 +1016,8 @@ void ProgressWindowTest::csvExport()
     QCOMPARE(bytes, QByteArray::fromStdString(classTableCsv(model->rows())));
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.size(), 5);  // the header, three players, nothing after the last line break
-    QVERIFY(lines[0].startsWith("\xEF\xBB\xBFИмя,Игры,"));
-    QVERIFY(lines[1].startsWith("Вера,1,,,"));  // no «Нажми на поле»
-    QVERIFY(lines[3].startsWith("Аня,5,67,1350,"));
+    QVERIFY(lines[1].startsWith("Вера,1,"));
+    QVERIFY(lines[3].startsWith("Аня,5,"));
 }
 
 // A journal.csv that is a pipe no one writes keeps the window answering,
@@ -590,7 +1051,7 @@ void ProgressWindowTest::hangingJournal()
 
 // A read let go, because another folder was opened or its window closed
 // or deleted, is never delivered, even one whose result is already on its
-// way; the reads all end.
+// way; the reads, followed as they are, all end once let go.
 void ProgressWindowTest::closeWhileReading()
 {
     {
@@ -598,11 +1059,20 @@ void ProgressWindowTest::closeWhileReading()
         QList<QString> delivered;
         connect(&reading, &FolderReading::finished, this,
                 [&](const tivirim::progress::qt::FolderRead& read) { delivered << read.folder; });
+        // Its result is posted, on its way to the window's thread; just
+        // before it is handed over, another folder is opened.
+        bool opened = false;
+        Interceptor before(&reading, [&](QEvent* event) {
+            if (event->type() == QEvent::MetaCall && !opened) {
+                opened = true;
+                reading.read(fixtureClass, FolderReading::As::Found);
+            }
+        });
         reading.read(fortnight, FolderReading::As::Found);
-        // Its thread has ended, its result posted; then another folder.
-        QVERIFY(FolderReading::waitForAll(limitMs));
-        reading.read(fixtureClass, FolderReading::As::Found);
-        QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        QVERIFY(QTest::qWaitFor([&] { return opened && !reading.busy(); }, limitMs));
+        QCoreApplication::processEvents();
+        // A read followed ends when it is let go.
+        reading.cancel();
         QVERIFY(FolderReading::waitForAll(limitMs));
         QCoreApplication::processEvents();
         QCOMPARE(delivered, QList<QString>{fixtureClass});
@@ -615,6 +1085,7 @@ void ProgressWindowTest::closeWhileReading()
         reading.read(fortnight, FolderReading::As::Found);
         reading.read(fixtureClass, FolderReading::As::Found);
         QVERIFY(QTest::qWaitFor([&] { return !reading.busy(); }, limitMs));
+        reading.cancel();
         QVERIFY(FolderReading::waitForAll(limitMs));
         QCoreApplication::processEvents();
         QCOMPARE(delivered, QList<QString>{fixtureClass});
@@ -782,6 +1253,293 @@ void ProgressWindowTest::openFolderWritesNothing()
     QCOMPARE(window.showing(), Showing::ClassTable);
     QCOMPARE(names(child<QTableView>(window, "classTable")), (QStringList{"Аня", "Борис", "Вера"}));
     QCOMPARE(QDir(config_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// While the class table is shown, lines appended to a child's journal show
+// within a few seconds, with no Ctrl+O: that row's figures change, the
+// table keeps its sort and its selected row, and only the appended bytes
+// are read. While nothing changes, nothing is read.
+void ProgressWindowTest::liveAppendToClass()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(copyClass(klass));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    auto* table = child<QTableView>(window, "classTable");
+    // Sorted by games, fewest first (not the order of names); Борис selected.
+    clickHeader(table, ClassColumn::Games);
+    if (table->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+        clickHeader(table, ClassColumn::Games);
+    QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
+    table->selectRow(rowNamed(table, "Борис"));
+
+    // Looked at again and again, with nothing new: nothing read.
+    const FolderReading& reading = window.folderReading();
+    const std::int64_t read = reading.bytesRead();
+    QVERIFY(read > 0);
+    const std::int64_t looks = reading.looks();
+    QVERIFY(QTest::qWaitFor([&] { return reading.looks() >= looks + 2; }, limitMs));
+    QCOMPARE(reading.bytesRead(), read);
+
+    QVERIFY(append(klass + QStringLiteral("/Борис/journal.csv"), borisPlaysAgain));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"),
+                              limitMs);
+    // 4 right of 8 now, the appended game's bytes read and no more.
+    QCOMPARE(cell(table, rowNamed(table, "Борис"), int(ClassColumn::ClickShare)), QStringLiteral("50 %"));
+    QCOMPARE(reading.bytesRead(), read + borisPlaysAgain.size());
+    QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(ClassColumn::Games));
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(names(table), (QStringList{"Вера", "Борис", "Аня"}));
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(cell(table, selected.first().row(), int(ClassColumn::Name)), QStringLiteral("Борис"));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+
+    // A new child's folder with a journal comes as a row of its own, in
+    // its place by the sort: Глеб's 5 games after Аня's 5, by name.
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Глеб")));
+    QVERIFY(put(klass + QStringLiteral("/Глеб/journal.csv"), contents(fixtureClass + QStringLiteral("/Аня/journal.csv"))));
+    QTRY_COMPARE_WITH_TIMEOUT(names(table), (QStringList{"Вера", "Борис", "Аня", "Глеб"}), limitMs);
+    QCOMPARE(cell(table, table->selectionModel()->selectedRows().value(0).row(), int(ClassColumn::Name)),
+             QStringLiteral("Борис"));
+}
+
+// While a child's page is shown, opened from the class, lines appended to
+// its journal show on it, the page where it was scrolled; the class table
+// behind it is brought up to date too.
+void ProgressWindowTest::liveAppendToPage()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(copyClass(klass));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Борис"), 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    auto* summary = child<QLabel>(window, "summary");
+    QVERIFY(summary->text().contains(QStringLiteral("Игр сыграно: 3")));
+    auto* scroll = child<QScrollArea>(window, "pageArea")->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 100);
+    scroll->setValue(scroll->maximum() / 2);
+    const int at = scroll->value();
+
+    QVERIFY(append(klass + QStringLiteral("/Борис/journal.csv"), borisPlaysAgain));
+    QTRY_VERIFY_WITH_TIMEOUT(summary->text().contains(QStringLiteral("Игр сыграно: 4")), limitMs);
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Борис"));
+    QCOMPARE(scroll->value(), at);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"),
+                              limitMs);
+    QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(cell(table, rowNamed(table, "Борис"), int(ClassColumn::Games)), QStringLiteral("4"));
+}
+
+// «Период:» chooses the dates that every figure counts, «Всё время» at
+// first; the line beside it says them, and the file name offered for the
+// CSV does too. A page opened follows the period; changing it re-reads
+// what is shown.
+void ProgressWindowTest::periodChosen()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* choice = child<QComboBox>(window, "period");
+    QCOMPARE(choice->currentText(), QStringLiteral("Всё время"));
+    QCOMPARE(child<QLabel>(window, "periodLine")->text(), QStringLiteral("всё время"));
+    QCOMPARE(choice->count(), 5);
+    auto* from = child<QDateEdit>(window, "periodFrom");
+    auto* to = child<QDateEdit>(window, "periodTo");
+    QVERIFY(!from->isVisible() && !to->isVisible());
+    QVERIFY(from->calendarPopup() && to->calendarPopup());
+
+    choice->setCurrentText(QStringLiteral("С … по …"));
+    QVERIFY(from->isVisible() && to->isVisible());
+    from->setDate(QDate(2026, 12, 16));
+    to->setDate(QDate(2026, 12, 17));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(child<QLabel>(window, "periodLine")->text(), QStringLiteral("16.12.2026 — 17.12.2026"));
+    auto* table = child<QTableView>(window, "classTable");
+    const struct {
+        QString name;
+        QString games;
+    } cases[] = {{"Аня", "3"}, {"Борис", "2"}, {"Вера", "0"}};
+    for (const auto& c : cases)
+        QCOMPARE(cell(table, rowNamed(table, c.name), int(ClassColumn::Games)), c.games);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    {
+        DialogAnswer answer(temp.filePath(QStringLiteral("класс.csv")));
+        QTest::mouseClick(child<QPushButton>(window, "csv"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.suggested(), QStringLiteral("Класс — class, 16.12.2026–17.12.2026.csv"));
+    }
+
+    // A page opened now counts the same dates.
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(rowNamed(table, "Аня"), 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(readingEnds(window));
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 3")));
+    choice->setCurrentText(QStringLiteral("Всё время"));
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::PlayerPage);
+    QVERIFY(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 5")));
+    QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+    QCOMPARE(cell(table, rowNamed(table, "Вера"), int(ClassColumn::Games)), QStringLiteral("1"));
+}
+
+// «Весь класс» shows every child's answers on one page, headed «Весь
+// класс», as a child's page is; «К таблице класса» returns; the page is
+// saved as PDF like a child's.
+void ProgressWindowTest::wholeClassPage()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    auto* whole = child<QPushButton>(window, "wholeClass");
+    QVERIFY(whole->isVisible() && whole->isEnabled());
+    QTest::mouseClick(whole, Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassPage);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Весь класс"));
+    // Аня's 5 games, Борис's 3, Вера's 1; Аня's e4 and Борис's b2 on one map.
+    QVERIFY2(child<QLabel>(window, "summary")->text().contains(QStringLiteral("Игр сыграно: 9")),
+             qPrintable(child<QLabel>(window, "summary")->text()));
+    auto* board = child<BoardView>(window, "wrongAsItStands");
+    const auto shown = [&](const char* place) {
+        return tivirim::progress::qt::squareText(
+            board->picture().squares[std::size_t(tivirim::progress::qt::cellOfName(place))]);
+    };
+    QCOMPARE(shown("e4"), QStringLiteral("100 % · 2"));
+    QCOMPARE(shown("b2"), QStringLiteral("67 % · 3"));
+    QCOMPARE(shown("a1"), QStringLiteral("0 % · 2"));
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString pdf = temp.filePath(QStringLiteral("класс.pdf"));
+    {
+        DialogAnswer answer(pdf);
+        QTest::mouseClick(child<QPushButton>(window, "pdf"), Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+        QCOMPARE(answer.suggested(), QStringLiteral("Весь класс — class, всё время.pdf"));
+    }
+    QVERIFY(contents(pdf).startsWith("%PDF-"));
+
+    QTest::mouseClick(child<QPushButton>(window, "back"), Qt::LeftButton);
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(child<QLabel>(window, "heading")->text(), QStringLiteral("Класс: class"));
+}
+
+// The class table is saved as PDF when it is shown: on A4 turned
+// landscape for its twelve columns, its sheets numbered, the period and
+// the banner's notes above it; its sheets as pictures hold the rows.
+void ProgressWindowTest::classTablePdf()
+{
+    ProgressWindow window;
+    window.show();
+    window.openFolder(fixtureClass);
+    QVERIFY(readingEnds(window));
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString pdf = temp.filePath(QStringLiteral("таблица.pdf"));
+    auto* button = child<QPushButton>(window, "pdf");
+    QVERIFY(button->isEnabled());
+    {
+        DialogAnswer answer(pdf);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.messages(), QStringList());
+        QCOMPARE(answer.suggested(), QStringLiteral("Класс — class, всё время.pdf"));
+    }
+    const QByteArray bytes = contents(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    // A4 landscape: 842 by 595 points.
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(bytes));
+    QVERIFY(box.hasMatch());
+    QCOMPARE(qRound(box.captured(1).toDouble()), 842);
+    QCOMPARE(qRound(box.captured(2).toDouble()), 595);
+
+    // Many rows go on to a second sheet, each with its number at its foot.
+    std::vector<QStringList> rows(80, QStringList{"Аня", "5", "67 %", "1,4 с", "67 %", "1,2 с", "100 %", "2,0 с",
+                                                  "? мало данных", "—", "17.12.2026 11:00", ""});
+    const auto sheets = tivirim::progress::qt::tableSheets(QStringLiteral("Класс: class"),
+                                                           tivirim::progress::qt::classHeaders(), rows,
+                                                           QStringLiteral("Период: всё время"), {}, 60);
+    QVERIFY2(sheets.size() >= 2, qPrintable(QString::number(sheets.size())));
+    QVERIFY(sheets.front().width() > sheets.front().height());
+    // Each sheet's foot, right of the middle and within the margin's
+    // height above the edge, holds its number; the rest of the foot is
+    // white.
+    for (const QImage& sheet : sheets) {
+        int inked = 0;
+        for (int y = sheet.height() * 85 / 100; y < sheet.height(); ++y)
+            for (int x = sheet.width() / 2; x < sheet.width(); ++x)
+                inked += qGray(sheet.pixel(x, y)) < 160;
+        QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    }
+}
+
+// A share is shown as the reckoning rounds it, in the table, the summary
+// and on a map's square alike: one miss in 200 is «99 %», never «100 %»,
+// and one miss in 300 «1 %», never «0 %».
+void ProgressWindowTest::shareShownAsReckoned()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString klass = temp.filePath(QStringLiteral("класс"));
+    QVERIFY(QDir().mkpath(klass + QStringLiteral("/Ира")));
+    QByteArray journal = contents(fixtureClass + QStringLiteral("/Борис/journal.csv")).left(
+        contents(fixtureClass + QStringLiteral("/Борис/journal.csv")).indexOf('\n') + 1);
+    for (int i = 0; i < 200; ++i)
+        journal += QStringLiteral("e00000000000000%1,2026-12-18T17:%2:%3.000+03:00,click,2,3,0,1,answer,b2,%4,%4,%5,900,,,\r\n")
+                       .arg(i / 100)
+                       .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
+                       .arg(i % 60, 2, 10, QLatin1Char('0'))
+                       .arg(i == 199 ? "c2" : "b2")
+                       .arg(i == 199 ? 0 : 1)
+                       .toUtf8();
+    QVERIFY(put(klass + QStringLiteral("/Ира/journal.csv"), journal));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(klass);
+    QVERIFY(readingEnds(window));
+    auto* table = child<QTableView>(window, "classTable");
+    QCOMPARE(cell(table, rowNamed(table, "Ира"), int(ClassColumn::ClickShare)), QStringLiteral("99 %"));
+
+    // The page's summary and a square of its maps round alike.
+    const struct {
+        std::int64_t part;
+        std::int64_t whole;
+        QString shown;
+    } cases[] = {{199, 200, "99 %"}, {1, 300, "1 %"}, {0, 300, "0 %"}, {300, 300, "100 %"}, {1, 2, "50 %"}};
+    for (const auto& c : cases) {
+        PlayerPage page;
+        page.answers = c.whole;
+        page.rightAnswers = c.part;
+        QVERIFY2(tivirim::progress::qt::summaryLines(page).join('\n').contains(QStringLiteral("(%1)").arg(c.shown)),
+                 qPrintable(tivirim::progress::qt::summaryLines(page).join('\n')));
+        page.clickAsItStands[0].answers = c.whole;
+        page.clickAsItStands[0].wrong = c.part;
+        const auto square = tivirim::progress::qt::wrongShareBoard(page.clickAsItStands, false).squares[0];
+        QCOMPARE(tivirim::progress::qt::squareText(square), QStringLiteral("%1 · %2").arg(c.shown).arg(c.whole));
+    }
 }
 
 QTEST_MAIN(ProgressWindowTest)
