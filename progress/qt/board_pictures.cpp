@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "progress/page_builder.h"
 #include "progress/qt/display_texts.h"
 
 namespace tivirim::progress::qt {
@@ -56,24 +57,34 @@ std::vector<LegendEntry> wrongLegend()
             {QColor(), QStringLiteral("· 3 — ответов на поле")}};
 }
 
-// The squares with wrong answers, the largest share first (then the most
-// wrong answers, then the board's order), at most three.
+// The weak squares of a map, as the class table judges them: at least three
+// answers and a lower bound of the error rate above 0, the highest bound
+// first (then the most answers, then the board's order), at most three.
 std::vector<Cell> weakest(const HeatMap& map)
 {
     std::vector<Cell> cells;
-    for (Cell cell = 0; cell < 64; ++cell)
-        if (map[std::size_t(cell)].wrong > 0)
+    for (Cell cell = 0; cell < 64; ++cell) {
+        const SquareAnswers& s = map[std::size_t(cell)];
+        if (s.answers >= weakLeastAnswers && wrongLowerBound(s.wrong, s.answers) > 0)
             cells.push_back(cell);
+    }
     std::stable_sort(cells.begin(), cells.end(), [&](Cell a, Cell b) {
         const SquareAnswers& x = map[std::size_t(a)];
         const SquareAnswers& y = map[std::size_t(b)];
-        if (x.wrongShare() != y.wrongShare())
-            return x.wrongShare() > y.wrongShare();
-        return x.wrong > y.wrong;
+        const double bx = wrongLowerBound(x.wrong, x.answers);
+        const double by = wrongLowerBound(y.wrong, y.answers);
+        if (bx != by)
+            return bx > by;
+        return x.answers > y.answers;
     });
     if (cells.size() > 3)
         cells.resize(3);
     return cells;
+}
+
+bool anyWrong(const HeatMap& map)
+{
+    return std::any_of(map.begin(), map.end(), [](const SquareAnswers& s) { return s.wrong > 0; });
 }
 
 bool anyAnswer(const HeatMap& map)
@@ -86,6 +97,8 @@ QString wrongDescription(const HeatMap& map, bool turned)
     if (!anyAnswer(map))
         return QStringLiteral("Ответов пока нет.");
     const std::vector<Cell> cells = weakest(map);
+    if (cells.empty() && anyWrong(map))
+        return QStringLiteral("Ошибки есть, но их слишком мало, чтобы назвать слабые поля.");
     if (cells.empty())
         return QStringLiteral("Ошибок нет.");
     QStringList pieces;

@@ -244,6 +244,7 @@ private slots:
     void heatMapColours_data();
     void heatMapColours();
     void boardsSayTheirWeakestSquares();
+    void boardsNameWeakSquaresByTheirEvidence();
     void squaresShowTheirCounts_data();
     void squaresShowTheirCounts();
     void dayAxisLabels_data();
@@ -515,8 +516,9 @@ void ProgressWindowTest::heatMapColours()
     QCOMPARE(colourAt(shot, page, view, cell), colour);
 }
 
-// Each board tells a screen reader what it shows: the squares missed most,
-// by the names the child saw, or the tour's length and ends.
+// Each board tells a screen reader what it shows: its weak squares by the
+// names the child saw, or the tour's length and ends. Аня's misses rest on
+// one or two answers each: too few to call a square weak.
 void ProgressWindowTest::boardsSayTheirWeakestSquares()
 {
     ProgressWindow window;
@@ -528,9 +530,9 @@ void ProgressWindowTest::boardsSayTheirWeakestSquares()
         QString name;
         QString description;
     } cases[] = {
-        {"wrongAsItStands", "Ошибки, доска как есть", "Больше всего ошибок: e4 — 100 % (2 из 2)."},
-        {"wrongTurned", "Ошибки, доска перевёрнута", "Больше всего ошибок: h8 — 100 % (1 из 1)."},
-        {"colour", "Ошибки «Белое-Чёрное»", "Больше всего ошибок: c3 — 100 % (1 из 1)."},
+        {"wrongAsItStands", "Ошибки, доска как есть", "Ошибки есть, но их слишком мало, чтобы назвать слабые поля."},
+        {"wrongTurned", "Ошибки, доска перевёрнута", "Ошибки есть, но их слишком мало, чтобы назвать слабые поля."},
+        {"colour", "Ошибки «Белое-Чёрное»", "Ошибки есть, но их слишком мало, чтобы назвать слабые поля."},
         {"tour", "Лучший путь коня: 10 из 64 полей", "Лучший путь: 10 из 64 полей, от a1 до e2."},
     };
     for (const auto& c : cases) {
@@ -540,9 +542,34 @@ void ProgressWindowTest::boardsSayTheirWeakestSquares()
     }
 }
 
+// A board names its weak squares as the class table judges them: three
+// answers at least and a lower bound of the error rate above 0, the highest
+// bound first, so 9 wrong of 10 comes before 3 of 3, and 1 of 1 or 0 of 50
+// is never named.
+void ProgressWindowTest::boardsNameWeakSquaresByTheirEvidence()
+{
+    using tivirim::progress::HeatMap;
+    auto set = [](HeatMap& map, const char* name, int answers, int wrong) {
+        SquareAnswers& s = map[std::size_t(tivirim::progress::qt::cellOfName(name))];
+        s.answers = answers;
+        s.wrong = wrong;
+    };
+    HeatMap map{};
+    set(map, "a1", 1, 1);
+    set(map, "c3", 3, 3);
+    set(map, "e4", 10, 9);
+    set(map, "b2", 50, 0);
+    QCOMPARE(tivirim::progress::qt::wrongShareBoard(map, false).description,
+             QStringLiteral("Больше всего ошибок: e4 — 90 % (9 из 10), c3 — 100 % (3 из 3)."));
+    HeatMap none{};
+    set(none, "b2", 50, 0);
+    QCOMPARE(tivirim::progress::qt::wrongShareBoard(none, false).description, QStringLiteral("Ошибок нет."));
+}
+
 // A square of a map of wrong answers shows the answers its share stands on
-// beside it («100 % · 2»): painted under the share, and said in words; a
-// square never asked shows nothing, and a map of times shows no count.
+// beside it («100 % · 2»), painted under the share (a weak square's count
+// is said in words with it); a square never asked shows nothing, and a map
+// of times shows no count.
 void ProgressWindowTest::squaresShowTheirCounts_data()
 {
     QTest::addColumn<QString>("board");
@@ -588,9 +615,6 @@ void ProgressWindowTest::squaresShowTheirCounts()
         }
     const bool counted = shown.contains(QStringLiteral(" · "));
     QVERIFY2(counted ? inked > 0 : inked == 0, qPrintable(QString::number(inked)));
-    if (counted && board.startsWith(QStringLiteral("wrong")) && shown.startsWith(QStringLiteral("100")))
-        QVERIFY2(view->accessibleDescription().contains(QStringLiteral("(%1 из %1)").arg(shown.section(' ', -1))),
-                 qPrintable(view->accessibleDescription()));
 }
 
 namespace {
