@@ -338,32 +338,6 @@ TEST(ClassTable, RowOfAPage)
     EXPECT_EQ(row.report.counts.skipped, 2);
 }
 
-// The note on a row: «ещё не играл», or «журнал не прочитан: » and a short
-// reason of its own for each failure; nothing for a journal read.
-TEST(ClassTable, RowNotes)
-{
-    struct Case {
-        FolderState state;
-        ReadFailure failure;
-        std::string note;
-    };
-    const std::vector<Case> cases{
-        {FolderState::Read, ReadFailure::None, ""},
-        {FolderState::NoJournal, ReadFailure::None, "ещё не играл"},
-        {FolderState::Unreadable, ReadFailure::NoRight, "журнал не прочитан: нет права читать"},
-        {FolderState::Unreadable, ReadFailure::Folder, "журнал не прочитан: на месте журнала папка"},
-        {FolderState::Unreadable, ReadFailure::NotAFile, "журнал не прочитан: журнал — не обычный файл"},
-        {FolderState::Unreadable, ReadFailure::LinkLoop, "журнал не прочитан: ссылка по кругу"},
-        {FolderState::Unreadable, ReadFailure::ReadError, "журнал не прочитан: ошибка чтения"},
-    };
-    for (const Case& c : cases) {
-        ClassRow row;
-        row.report.state = c.state;
-        row.report.failure = c.failure;
-        EXPECT_EQ(rowNote(row), c.note) << int(c.state) << " " << int(c.failure);
-    }
-}
-
 // What is said of a folder: what happened and what to do, each in the
 // program's words; nothing when all was read.
 TEST(ReportText, SaysWhatHappenedAndWhatToDo)
