@@ -39,7 +39,7 @@ ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
 	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
 
-.PHONY: all deps deps-test configure build run test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
+.PHONY: all deps deps-test configure build run check test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
 
 all: build
 
@@ -79,13 +79,17 @@ run: build
 	  || cp assets/Night.ico $(RUNDIR)/Night.ico
 	cd $(RUNDIR) && ../$(BUILD)/tivirim
 
-# Everything is built and tested: the suite, the benchmarks built (not run),
-# the Debian package checked, then the suite once more in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails.
-test: deps-test
+# The suite alone, with the benchmarks built (not run): the quick check
+# while working.
+check: deps-test
 	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON -DTIVIRIM_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Everything is built and tested: the suite, the Debian package checked,
+# then the suite once more in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails.
+test: check
 	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory package-autopkgtest
 	$(MAKE) --no-print-directory package-reproducible
