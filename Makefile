@@ -16,7 +16,7 @@ GAME_PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins 
                  qt6-translations-l10n
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
                  appstream desktop-file-utils at-spi2-core dbus python3-gi gir1.2-atspi-2.0 \
-                 python3-pyatspi xdotool autopkgtest mmdebstrap uidmap
+                 python3-pyatspi xdotool autopkgtest mmdebstrap uidmap openssh-server sshfs
 # What dpkg-buildpackage needs to build the package: the Build-Depends and
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \

@@ -18,9 +18,13 @@ int main(int argc, char* argv[])
     tivirim::qt::speakRussian();
 
 #ifdef TIVIRIM_DATA_FROM_PROGRAM
-    // Installed, the game plays in the player's own folder.
+    // Installed, the game plays in the player's folder: the one the
+    // administrator's file names on the school's share, or its own. The
+    // file's place is fixed when the game is built, so that nobody who
+    // starts the game can choose another one.
     const tivirim::qt::PlayerFolder folder(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVIRIM_DATA_FROM_PROGRAM)));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVIRIM_DATA_FROM_PROGRAM)),
+        QString::fromLocal8Bit(TIVIRIM_SCHOOL_SETTINGS));
     if (!folder.warning().isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Тивирим"), folder.warning(), QMessageBox::Ok);
         tivirim::qt::sayOkInRussian(box);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include "school/folder_pattern.h"
+
 namespace tivirim::qt {
 
 namespace {
@@ -93,15 +95,29 @@ QString playerFolderPath()
     return dataHome + QStringLiteral("/tivirim");
 }
 
-PlayerFolder::PlayerFolder(const QString& dataDir)
+PlayerFolder::PlayerFolder(const QString& dataDir, const QString& schoolSettings)
 {
+    if (!schoolSettings.isEmpty()) {
+        const school::Choice choice =
+            school::chooseSchoolFolder(QFile::encodeName(schoolSettings).toStdString(), school::realAccount());
+        if (!choice.folder.empty()) {
+            path_ = QFile::decodeName(QByteArray::fromStdString(choice.folder));
+            putKnight(dataDir, path_);
+            return;
+        }
+        warning_ = QString::fromStdString(choice.message);
+        if (!choice.detail.empty())
+            std::fprintf(stderr, "tivirim: %s\n", choice.detail.c_str());
+    }
     const QString own = playerFolderPath();
     if (writable(own) && QDir::setCurrent(own)) {
         path_ = own;
         putKnight(dataDir, own);
         return;
     }
-    warning_ = QStringLiteral("Не удаётся создать папку для рекорда или записать в неё:\n%1\n\n"
+    if (!warning_.isEmpty())
+        warning_ += QStringLiteral("\n\n");
+    warning_ += QStringLiteral("Не удаётся создать папку для рекорда или записать в неё:\n%1\n\n"
                               "Игра откроется, но рекорд в этот раз не сохранится.")
                    .arg(QDir::toNativeSeparators(own));
     temporary_ = std::make_unique<QTemporaryDir>();

@@ -1,6 +1,7 @@
-// Where the installed game plays: the player's own data folder, which keeps
-// the record and the knight's picture, or a temporary folder when that one
-// cannot be made or written.
+// Where the installed game plays: the player's folder on the school's share
+// when the administrator's file names one, otherwise the player's own data
+// folder, which keeps the record and the knight's picture, or a temporary
+// folder when that one cannot be made or written.
 #pragma once
 
 #include <memory>
@@ -15,12 +16,15 @@ namespace tivirim::qt {
 QString playerFolderPath();
 
 // Makes the player's folder the working directory, with a copy of the
-// knight's picture from dataDir. When the folder cannot be made or written
-// the game plays in a temporary folder, removed at the end, and warning()
-// tells the player that the record will not be kept.
+// knight's picture from dataDir. The administrator's file schoolSettings
+// (none when empty) may name the player's folder on the school's share;
+// when it names one that cannot be used, warning() says so and the game
+// plays in its own folder. When that one cannot be made or written the game
+// plays in a temporary folder, removed at the end, and warning() tells the
+// player that the record will not be kept.
 class PlayerFolder {
 public:
-    explicit PlayerFolder(const QString& dataDir);
+    explicit PlayerFolder(const QString& dataDir, const QString& schoolSettings = QString());
 
     QString path() const { return path_; }
     QString warning() const { return warning_; }

@@ -1,7 +1,8 @@
 // The game as the desktop meets it: its name, icon and menu entry; and the
 // installed game's folder, the player's own data folder made with the
 // knight's picture in it, or a temporary one, and the player told in a
-// window of its own, when it cannot be made or written.
+// window of its own, when it cannot be made or written; or the player's
+// folder on the school's share that the administrator's file names.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,15 +26,34 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "grid/square_table.h"
+#include "school/folder_pattern.h"
 #include "shell/qt/application.h"
 #include "shell/qt/player_folder.h"
 #include "shell/qt/qt_game.h"
 #include "tests/qt/qt_test_support.h"
+#include "tests/window_driver.h"
+
+namespace {
+
+// The administrator's file of the installed game started by this test: the
+// test names one of its own for each game it starts. The installed game's
+// is fixed when it is built.
+const char* const schoolSettingsVariable = "TIVIRIM_TEST_SCHOOL_SETTINGS";
+
+const char* schoolSettingsOfTheTest()
+{
+    const char* path = std::getenv(schoolSettingsVariable);
+    return path != nullptr ? path : "";
+}
+
+}  // namespace
 
 // The installed game's own main(), as installedGame(), with its data found
 // where the tests find theirs. Everything it includes is included above,
 // so that the new name is given to its main() alone.
 #define TIVIRIM_DATA_FROM_PROGRAM TIVIRIM_ASSETS
+#define TIVIRIM_SCHOOL_SETTINGS schoolSettingsOfTheTest()
 #define main installedGame
 #include "shell/qt/main.cpp"
 #undef main
@@ -48,12 +69,15 @@ namespace {
 
 // Set in the environment of this test started again to be the installed game.
 const char* const asInstalledGame = "TIVIRIM_TEST_AS_INSTALLED_GAME";
+// Set besides: once the game window is open, the player starts «Нажми на
+// поле» and clicks e4 before the game ends.
+const char* const playAnAnswer = "TIVIRIM_TEST_PLAY_AN_ANSWER";
 
 // The installed game played by a player who closes every modal message box
 // with its OK button and stops at the game window. What the player saw is
 // printed as one JSON object: "boxes", each modal box as it showed;
-// "gameWindow", whether the game window opened; and "windows", all the
-// windows open then.
+// "gameWindow", whether the game window opened; "windows", all the windows
+// open then; and "folder", the folder the game played in.
 QJsonArray boxesSeen;
 
 QJsonArray windowsOpen()
@@ -69,7 +93,8 @@ QJsonArray windowsOpen()
 
 void report(bool gameWindow)
 {
-    const QJsonObject seen{{"boxes", boxesSeen}, {"gameWindow", gameWindow}, {"windows", windowsOpen()}};
+    const QJsonObject seen{{"boxes", boxesSeen}, {"gameWindow", gameWindow}, {"windows", windowsOpen()},
+                           {"folder", QDir::currentPath()}};
     std::fputs(QJsonDocument(seen).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fflush(stdout);
 }
@@ -93,12 +118,23 @@ void watchAsThePlayer()
         if (QApplication::activeModalWidget() != nullptr)
             return;
         const QWidgetList windows = QApplication::topLevelWidgets();
-        const bool gameWindow = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        const auto gameWindow = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
             return window->isVisible() && qobject_cast<const QDialog*>(window) == nullptr;
         });
-        if (!gameWindow)
+        if (gameWindow == windows.end())
             return;
         poll->stop();
+        if (qEnvironmentVariableIsSet(playAnAnswer)) {
+            const QString e4 = QString::fromStdString(tivirim::squareNamed("e4")->control);
+            auto* start = (*gameWindow)->findChild<QPushButton*>(QStringLiteral("cmdStart"));
+            auto* square = (*gameWindow)->findChild<QPushButton*>(e4);
+            if (start == nullptr || square == nullptr) {
+                report(false);
+                std::_Exit(4);
+            }
+            tivirim::driver::click(start);
+            tivirim::driver::click(square);
+        }
         report(true);
         QCoreApplication::exit(0);
     });
@@ -316,6 +352,105 @@ private slots:
         QVERIFY(box.value("warningIcon").toBool());
         QVERIFY(box.value("shown").toBool());
         QVERIFY(box.value("applicationModal").toBool());
+    }
+
+    // The installed game with an administrator's file. A folder on the
+    // share that can be used is played in: it is made, the knight's picture
+    // copied into it and the answer's line written to its journal, and
+    // nothing is said and nothing made in the home. A folder that cannot be
+    // reached, or a pattern refused, is said once, in a window, before the
+    // game window, and the game plays in its own folder as without a
+    // setting; a file that sets nothing says nothing.
+    void installedGameInTheSchoolsFolder_data()
+    {
+        QTest::addColumn<QString>("setting");   // {share}: the share's folder
+        QTest::addColumn<QString>("played");    // {share}, {home}: where the game plays
+        QTest::addColumn<QString>("message");   // {share}, {file}: the box's text; none when empty
+        const QString ownFolderWords = QStringLiteral(
+            "\n\nИгры, сыгранные сейчас, не попадут в класс. Игра откроется и будет играть в своей папке.");
+        QTest::newRow("the school's folder")
+            << "# the school's share\nfolder={share}/%g/%u\n" << "{share}/{group}/{login}" << QString();
+        QTest::newRow("a class folder not made")
+            << "folder={share}/no-class/%u\n" << "{home}/.local/share/tivirim"
+            << QStringLiteral("Папка школы недоступна:\n{share}/no-class/{login}") + ownFolderWords;
+        QTest::newRow("a pattern that leaves the share")
+            << "folder={share}/%g/../%u\n" << "{home}/.local/share/tivirim"
+            << QStringLiteral("Папка школы в {file} задана неверно: в пути «{share}/{group}/../{login}» есть папка «.» "
+                              "или «..».") + ownFolderWords;
+        QTest::newRow("no setting")
+            << "# folder=/srv/tivirim/%g/%u\n" << "{home}/.local/share/tivirim" << QString();
+    }
+    void installedGameInTheSchoolsFolder()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, played);
+        QFETCH(QString, message);
+        const tivirim::school::Account account = tivirim::school::realAccount();
+        const QString share = root_.filePath(QStringLiteral("share"));
+        const QString file = root_.filePath(QStringLiteral("tivirim.conf"));
+        const auto filled = [&](QString text) {
+            return text.replace(QStringLiteral("{share}"), share)
+                .replace(QStringLiteral("{home}"), home_)
+                .replace(QStringLiteral("{file}"), file)
+                .replace(QStringLiteral("{login}"), QString::fromStdString(account.login))
+                .replace(QStringLiteral("{group}"), QString::fromStdString(account.group));
+        };
+        QDir(share).removeRecursively();
+        QVERIFY(QDir().mkpath(share + QLatin1Char('/') + QString::fromStdString(account.group)));
+        put(file, filled(setting).toUtf8());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(asInstalledGame), QStringLiteral("1"));
+        environment.insert(QString::fromLatin1(playAnAnswer), QStringLiteral("1"));
+        environment.insert(QString::fromLatin1(schoolSettingsVariable), file);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home_);
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        QProcess game;
+        game.setProcessEnvironment(environment);
+        game.setWorkingDirectory(root_.path());
+        game.start(QCoreApplication::applicationFilePath(), {});
+        const bool ended = game.waitForFinished(2 * waitLimitMs);
+        if (!ended) {
+            game.kill();
+            game.waitForFinished();
+        }
+        const QByteArray output = game.readAllStandardOutput();
+        QFile::remove(file);
+        QVERIFY2(ended, "the installed game did not end");
+        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
+                 qPrintable(output + '\n' + game.readAllStandardError()));
+        const QJsonObject seen = QJsonDocument::fromJson(output).object();
+        QVERIFY2(seen.value("gameWindow").toBool(), output.constData());
+
+        const QJsonArray boxes = seen.value("boxes").toArray();
+        if (message.isEmpty()) {
+            QVERIFY2(boxes.isEmpty(), output.constData());
+        } else {
+            QVERIFY2(boxes.size() == 1, output.constData());
+            const QJsonObject box = boxes.first().toObject();
+            QCOMPARE(box.value("title").toString(), QStringLiteral("Тивирим"));
+            QCOMPARE(box.value("text").toString(), filled(message));
+            QVERIFY(box.value("warningIcon").toBool());
+            QVERIFY(box.value("applicationModal").toBool());
+        }
+
+        const QString folder = filled(played);
+        QCOMPARE(seen.value("folder").toString(), folder);
+        QCOMPARE(contents(folder + QStringLiteral("/Night.ico")), contents(QStringLiteral(TIVIRIM_ASSETS "/Night.ico")));
+        const QList<QByteArray> lines = contents(folder + QStringLiteral("/journal.csv")).split('\n');
+        // game_id,time,game,level,distance,turned,labels,event,target,answer,...
+        const QList<QByteArray> answer = lines.size() >= 2 ? lines.at(1).split(',') : QList<QByteArray>();
+        QVERIFY2(answer.size() > 9 && answer.at(2) == "click" && answer.at(7) == "answer" && answer.at(9) == "e4",
+                 contents(folder + QStringLiteral("/journal.csv")).constData());
+        if (folder.startsWith(share)) {
+            QVERIFY2(QDir(home_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     "the home was written");
+        } else {
+            const QStringList left = QDir(share).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            QCOMPARE(left, QStringList{QString::fromStdString(account.group)});
+            QVERIFY(QDir(share + QLatin1Char('/') + QString::fromStdString(account.group)).isEmpty());
+        }
     }
 };
 
