@@ -192,8 +192,9 @@ TEST(School, FoldersThatHoldNoClasses)
     }
 }
 
-// The progress counts the whole school's journal bytes, ending at their
-// sum; a read stopped while its first class is read keeps no half-read
+// The progress counts against the whole school's journal bytes from its
+// first report on, so that its bar never goes back, and ends at their sum;
+// a read stopped while its first class is read keeps no half-read
 // class and says it was stopped.
 TEST(School, ProgressAndCancel)
 {
@@ -203,15 +204,18 @@ TEST(School, ProgressAndCancel)
     for (const char* player : {"/4а/Аня", "/4а/Борис", "/4б/Вера"})
         writeFile(school + player + "/journal.csv", bytes);
 
+    const std::int64_t sum = 3 * std::int64_t(bytes.size());
     ReadProgress last;
+    int reports = 0;
     bool backwards = false;
     const SchoolResult whole = readSchool(school, {}, [&](const ReadProgress& p) {
-        backwards = backwards || p.bytesRead < last.bytesRead || p.bytesRead > p.bytesTotal;
+        backwards = backwards || p.bytesRead < last.bytesRead || p.bytesTotal != sum;
         last = p;
+        ++reports;
     });
+    EXPECT_GT(reports, 1);
     EXPECT_FALSE(backwards);
-    EXPECT_EQ(last.bytesRead, std::int64_t(3 * bytes.size()));
-    EXPECT_EQ(last.bytesTotal, std::int64_t(3 * bytes.size()));
+    EXPECT_EQ(last.bytesRead, sum);
     EXPECT_EQ(whole.rows.size(), 2u);
     EXPECT_FALSE(whole.report.cancelled);
 
