@@ -222,6 +222,7 @@ class SchoolWindowTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanup();
     void schoolClassChildAndBack();
     void sortByHeader_data();
     void sortByHeader();
@@ -239,6 +240,12 @@ void SchoolWindowTest::initTestCase()
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
     tivirim::progress::qt::speakRussian(*qApp);
+}
+
+// Every read of a test's window ends once the window has gone.
+void SchoolWindowTest::cleanup()
+{
+    QVERIFY(FolderReading::waitForAll(limitMs));
 }
 
 // A school opens as its table of classes: each class's players, share of
@@ -292,6 +299,8 @@ void SchoolWindowTest::schoolClassChildAndBack()
     QCOMPARE(window.showing(), Showing::SchoolTable);
     QCOMPARE(heading(window), QStringLiteral("Школа: школа"));
     QVERIFY(!toClass->isVisible() && !toSchool->isEnabled());
+    // The class left is followed no more: its journals are watched no more.
+    QCOMPARE(window.folderReading().watched(), QStringList());
     QCOMPARE(classes->currentIndex().row(), 1);  // the class come back from
 
     // Another class by a double click, a child of it, and straight back to
@@ -307,7 +316,7 @@ void SchoolWindowTest::schoolClassChildAndBack()
     QTest::mouseClick(toSchool, Qt::LeftButton);
     QCOMPARE(window.showing(), Showing::SchoolTable);
     QVERIFY(!window.folderReading().busy() && !window.pageReading().busy());
-    QCOMPARE(row(classes, 0).first(), QStringLiteral("4а"));
+    QCOMPARE(row(classes, 0).value(0), QStringLiteral("4а"));
 }
 
 // A header click sorts the table of classes by its column, a second click
@@ -395,7 +404,7 @@ void SchoolWindowTest::schoolExports()
     QVERIFY(readingEnds(window));
     auto* classes = child<QTableView>(window, "schoolTable");
     clickHeader(classes, int(SchoolColumn::Share));
-    if (column(classes, 0).first() != QStringLiteral("4б"))
+    if (column(classes, 0).value(0) != QStringLiteral("4б"))
         clickHeader(classes, int(SchoolColumn::Share));
     QCOMPARE(column(classes, 0), (QStringList{"4б", "4а"}));
 
