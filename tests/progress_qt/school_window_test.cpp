@@ -229,6 +229,7 @@ private slots:
     void periodCountsForTheSchoolBehind();
     void schoolExports();
     void classFolderIsNoSchool();
+    void classOfSchoolIsAClass();
     void fullNames();
 
 private:
@@ -364,6 +365,8 @@ void SchoolWindowTest::periodCountsForTheSchoolBehind()
     QTemporaryDir temp;
     const QString school = temp.filePath(QStringLiteral("школа"));
     QVERIFY(makeSchool(school));
+    // Дима's long journal of 1 December keeps the school's read the longer.
+    QVERIFY(put(school + "/4б/Дима/journal.csv", journal::headerLine() + answers("00000000000000d1", 1, 8, 40000, 1)));
     ProgressWindow window;
     window.show();
     window.openFolder(school);
@@ -377,6 +380,9 @@ void SchoolWindowTest::periodCountsForTheSchoolBehind()
     child<QDateEdit>(window, "periodFrom")->setDate(QDate(2026, 12, 21));
     child<QDateEdit>(window, "periodTo")->setDate(QDate(2026, 12, 21));
     QVERIFY(readingEnds(window));
+    // The class stays shown, whichever read ends first.
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(heading(window), QStringLiteral("Класс: 4а"));
     auto* players = child<QTableView>(window, "classTable");
     QCOMPARE(cell(players, 0, int(ClassColumn::Games)), QStringLiteral("0"));  // Аня played on 20.12
     QTest::mouseClick(child<QPushButton>(window, "backToSchool"), Qt::LeftButton);
@@ -462,6 +468,29 @@ void SchoolWindowTest::classFolderIsNoSchool()
     QCOMPARE(window.showing(), Showing::ClassTable);
     QCOMPARE(heading(window), QStringLiteral("Класс: класс"));
     QVERIFY(!child<QPushButton>(window, "backToSchool")->isVisible());
+}
+
+// A class opened from a school is a class whatever its children's folders
+// hold: here none has played, and one holds a folder of its own, so that
+// on its own it would read as a school.
+void SchoolWindowTest::classOfSchoolIsAClass()
+{
+    QTemporaryDir temp;
+    const QString school = temp.filePath(QStringLiteral("школа"));
+    QVERIFY(makeSchool(school));
+    QVERIFY(QDir().mkpath(school + QStringLiteral("/4в/Ира")));
+    QVERIFY(QDir().mkpath(school + QStringLiteral("/4в/Коля/снимки")));
+    ProgressWindow window;
+    window.show();
+    window.openFolder(school);
+    QVERIFY(readingEnds(window));
+    auto* classes = child<QTableView>(window, "schoolTable");
+    QCOMPARE(column(classes, 0), (QStringList{"4а", "4б", "4в"}));
+    enterOn(classes, 2);
+    QVERIFY(readingEnds(window));
+    QCOMPARE(window.showing(), Showing::ClassTable);
+    QCOMPARE(heading(window), QStringLiteral("Класс: 4в"));
+    QCOMPARE(column(child<QTableView>(window, "classTable"), int(ClassColumn::Name)), (QStringList{"Ира", "Коля"}));
 }
 
 // A player's folder named after a login shows the login's full name: in
