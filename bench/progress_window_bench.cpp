@@ -3,15 +3,34 @@
 // long the window's event loop is kept waiting while a large journal is
 // read off its thread (the longest gap between the ticks of a 5 ms timer),
 // whether the progress bar came, and how soon the reads end once the window
-// closes in the middle of one.
+// closes in the middle of one. Then a school: the program started afresh
+// with a school's folder, from its spawn to the table of classes shown and
+// painted, against its floor in the same run: the program started with no
+// folder, to its window shown and painted.
 //
-//   bench_progress_window [MEGABYTES]
+//   bench_progress_window [MEGABYTES [CLASSES CHILDREN DAYS [ROUNDS]]]
 //
 // The large journal is the tests' fortnight fixture written over and over
-// under new game ids, MEGABYTES of it (200 unless given).
+// under new game ids, MEGABYTES of it (200 unless given). The school is
+// CLASSES classes of CHILDREN children (16 and 25 unless given), each with
+// DAYS days of daily play (365 unless given) written as bench_progress
+// writes them; ROUNDS (5 unless given) starts of each, with a warm cache.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -20,9 +39,14 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
+#include "grid/square_table.h"
+#include "journal/journal.h"
 #include "progress/qt/folder_reading.h"
 #include "progress/qt/progress_window.h"
+
+extern char** environ;
 
 using tivirim::progress::qt::FolderReading;
 using tivirim::progress::qt::ProgressWindow;
@@ -93,10 +117,233 @@ Gaps gapsWhileReading(ProgressWindow& window, bool* barShown)
     return {gaps.back(), gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)]};
 }
 
+// A school's journals, as bench_progress writes a class's.
+namespace school {
+
+using namespace tivirim;
+
+std::string squareName(std::mt19937_64& rng)
+{
+    return squareTable()[rng() % 64].normalName;
+}
+
+struct Writer {
+    std::ofstream out;
+    std::string buffer;
+    std::int64_t lines = 0;
+    void line(const journal::Entry& e)
+    {
+        buffer += journal::formatLine(e);
+        ++lines;
+        if (buffer.size() > (1 << 20)) {
+            out << buffer;
+            buffer.clear();
+        }
+    }
+    ~Writer() { out << buffer; }
+};
+
+// A year of play from 1 January 2026, gamesPerDay rounds a day: each round
+// three games of «Нажми на поле», two of «Белое-Чёрное» and a tour.
+std::int64_t writeYear(const std::string& path, int days, int rounds, std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    Writer w{std::ofstream(path, std::ios::binary), {}, 0};
+    w.out << journal::headerLine();
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 1;
+    int day = 1;
+    for (int d = 0; d < days; ++d) {
+        int second = 0;
+        int minute = 0;
+        int hour = 15;
+        auto now = [&] {
+            second += 1 + int(rng() % 5);
+            minute += second / 60;
+            second %= 60;
+            hour += minute / 60;
+            minute %= 60;
+            return journal::formatTime(2026, month, day, std::min(hour, 23), minute, second, int(rng() % 1000), 180);
+        };
+        for (int r = 0; r < rounds; ++r) {
+            for (int g = 0; g < 6; ++g) {
+                journal::Entry e;
+                char id[17];
+                std::snprintf(id, sizeof id, "%016llx", (unsigned long long)rng());
+                e.gameId = id;
+                e.game = g < 3 ? journal::Game::Click : g < 5 ? journal::Game::Colour : journal::Game::Tour;
+                e.level = 1 + int(rng() % 10);
+                e.distance = e.game == journal::Game::Tour ? 64 : 20;
+                e.turned = e.game == journal::Game::Click && rng() % 3 == 0;
+                e.labels = rng() % 2;
+                const int answers = e.game == journal::Game::Click ? 20 : e.game == journal::Game::Colour ? 10 : 24;
+                const Square* knight = &squareTable()[rng() % 64];
+                for (int a = 0; a < answers; ++a) {
+                    e.time = now();
+                    e.right = rng() % 100 < 85;
+                    e.ms = 400 + std::int64_t(rng() % 6000);
+                    if (e.game == journal::Game::Tour) {
+                        static const int jumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+                        const Square* next = nullptr;
+                        const std::uint64_t first = rng();
+                        for (std::uint64_t k = 0; k < 8 && !next; ++k) {
+                            const int* j = jumps[(first + k) % 8];
+                            const int c = knight->column + j[0], row = knight->row + j[1];
+                            if (c >= 1 && c <= 8 && row >= 1 && row <= 8)
+                                next = &squareAt(c, row);
+                        }
+                        e.target = knight->normalName;
+                        e.answer = e.answerSquare = e.right ? next->normalName : squareName(rng);
+                        if (e.right)
+                            knight = next;
+                    } else if (e.game == journal::Game::Colour) {
+                        e.target = squareName(rng);
+                        e.answer = rng() % 2 ? journal::lightAnswer : journal::darkAnswer;
+                        e.answerSquare.clear();
+                    } else {
+                        e.target = squareName(rng);
+                        e.answer = e.right ? e.target : squareName(rng);
+                        e.answerSquare = e.answer;
+                    }
+                    w.line(e);
+                }
+                journal::Entry end = e;
+                end.event = journal::Event::End;
+                end.time = now();
+                end.target = end.answer = end.answerSquare = "";
+                end.end = journal::End::Wrong;
+                end.score = double(rng() % 200);
+                end.path = int(rng() % 40);
+                w.line(end);
+            }
+        }
+        if (++day > monthDays[month - 1]) {
+            day = 1;
+            month = month % 12 + 1;
+        }
+    }
+    return w.lines + 1;
+}
+
+std::int64_t makeSchool(const std::string& folder, int classes, int children, int days)
+{
+    std::int64_t lines = 0;
+    for (int c = 0; c < classes; ++c)
+        for (int p = 0; p < children; ++p) {
+            const std::string player =
+                folder + "/" + std::to_string(c / 2 + 1) + (c % 2 ? "б" : "а") + "/Ученик " + std::to_string(p + 1);
+            std::filesystem::create_directories(player);
+            lines += writeYear(player + "/journal.csv", days, 1, std::uint64_t(c * children + p) * 7919 + 1);
+        }
+    return lines;
+}
+
+std::int64_t warm(const std::string& folder)
+{
+    std::int64_t bytes = 0;
+    std::vector<char> chunk(1 << 16);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, chunk.data(), chunk.size())) > 0)
+            bytes += n;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return bytes;
+}
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// This program run afresh as the window alone: the time from its spawn to
+// the monotonic time it prints, in ms; a negative number when it failed.
+double startOnce(const std::string& folder)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string mode = "--window";
+    std::string where = folder;
+    char* argv[] = {self.data(), mode.data(), where.data(), nullptr};
+    const long long start = monotonicNs();
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (error != 0) {
+        close(out[0]);
+        return -1;
+    }
+    std::string text;
+    char chunk[64];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long long shown = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lld", &shown) != 1)
+        return -1;
+    return double(shown - start) / 1e6;
+}
+
+// The window as the program starts it: with a school, until its table of
+// classes is shown; with none ("-"), until the window is shown. Then one
+// paint, the time printed, and the end.
+int windowAlone(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const bool none = folder == QStringLiteral("-");
+    int status = 0;
+    {
+        ProgressWindow window;
+        window.show();
+        if (!none)
+            window.openFolder(folder);
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const bool shown = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+            if (!shown || (!none && window.showing() != ProgressWindow::Showing::SchoolTable))
+                return;
+            look.stop();
+            window.repaint();
+            std::printf("%lld\n", monotonicNs());
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+        look.start(1);
+        QTimer::singleShot(120000, [&] {
+            status = 1;
+            QApplication::quit();
+        });
+        QApplication::exec();
+    }
+    FolderReading::waitForAll(2000);
+    return status;
+}
+
+}  // namespace school
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && std::string(argv[1]) == "--window")
+        return school::windowAlone(argc, argv);
     QApplication application(argc, argv);
     const qint64 megabytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 200;
     QTemporaryDir temp;
@@ -147,5 +394,37 @@ int main(int argc, char* argv[])
     const bool ended = FolderReading::waitForAll(10000);
     std::printf("closed 300 ms into that read: the reads %s in %.1f ms\n", ended ? "ended" : "had not ended",
                 double(clock.nsecsElapsed()) / 1e6);
+
+    const int classes = argc > 2 ? std::atoi(argv[2]) : 16;
+    const int children = argc > 3 ? std::atoi(argv[3]) : 25;
+    const int days = argc > 4 ? std::atoi(argv[4]) : 365;
+    const int rounds = argc > 5 ? std::max(1, std::atoi(argv[5])) : 5;
+    const std::string folder = QFile::encodeName(temp.filePath(QStringLiteral("школа"))).toStdString();
+    const auto began = std::chrono::steady_clock::now();
+    const std::int64_t lines = school::makeSchool(folder, classes, children, days);
+    const std::int64_t bytes = school::warm(folder);
+    std::printf("school: %d classes of %d children, %d days each: %lld lines, %.0f MB, written in %.1f s\n", classes,
+                children, days, (long long)lines, double(bytes) / 1e6,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    school::startOnce("-");  // the program's own files warmed
+    std::vector<double> floor;
+    std::vector<double> table;
+    for (int round = 0; round < rounds; ++round) {
+        floor.push_back(school::startOnce("-"));
+        table.push_back(school::startOnce(folder));
+        if (floor.back() < 0 || table.back() < 0) {
+            std::fprintf(stderr, "the window did not reach its table\n");
+            return 1;
+        }
+    }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < floor.size(); ++i)
+        ratios.push_back(table[i] / floor[i]);
+    const double schoolMs = median(table);
+    std::printf("from launch to the school's table shown: %.0f ms (median of %d; all %.0f-%.0f ms); the floor, "
+                "the window with no folder: %.0f ms; %.1f times the floor; goal <= 1500 ms: %s\n",
+                schoolMs, rounds, *std::min_element(table.begin(), table.end()),
+                *std::max_element(table.begin(), table.end()), median(floor), median(ratios),
+                schoolMs <= 1500 ? "met" : "NOT met");
     return 0;
 }

@@ -46,12 +46,14 @@ QString headerText(int section)
     return {};
 }
 
+}  // namespace
+
 // The header's words over lines of a few letters each, so that the
 // columns stay as narrow as their numbers: «Нажми на» «поле:» «верно».
-QString headerShown(int section)
+QString headerLines(const QString& header)
 {
     // A hyphen ends a word too: «Белое-» «Чёрное:».
-    const QStringList words = headerText(section).replace(QLatin1Char('-'), QStringLiteral("- ")).split(QLatin1Char(' '));
+    const QStringList words = QString(header).replace(QLatin1Char('-'), QStringLiteral("- ")).split(QLatin1Char(' '));
     qsizetype longest = 8;
     for (const QString& word : words)
         longest = std::max(longest, word.size());
@@ -64,6 +66,13 @@ QString headerShown(int section)
             lines << word;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QString headerShown(int section)
+{
+    return headerLines(headerText(section));
 }
 
 const KindFigures* kindOf(const ClassRow& row, journal::Game game)
@@ -85,6 +94,8 @@ QString medianText(const ClassRow& row, journal::Game game)
     return secondsText(kind ? kind->medianMs : std::nullopt);
 }
 
+}  // namespace
+
 QString trendWord(TrendWord word)
 {
     switch (word) {
@@ -99,6 +110,8 @@ QString trendWord(TrendWord word)
     }
     return {};
 }
+
+namespace {
 
 QString trendArrow(TrendWord word)
 {
@@ -120,7 +133,23 @@ bool hasNote(const ClassRow& row)
     return row.report.state != FolderState::Read;
 }
 
+// As the reckoning sorts them; by name, two players shown under one full
+// name go by their folders' names.
+void sortShown(std::vector<ClassRow>& rows, ClassColumn column, bool ascending)
+{
+    if (column == ClassColumn::Name)
+        std::stable_sort(rows.begin(), rows.end(), [ascending](const ClassRow& a, const ClassRow& b) {
+            return ascending ? nameBefore(a.folder, b.folder) : nameBefore(b.folder, a.folder);
+        });
+    sortRows(rows, column, ascending);
+}
+
 }  // namespace
+
+QString trendCell(TrendWord word)
+{
+    return trendArrow(word) + QLatin1Char(' ') + trendWord(word);
+}
 
 QStringList classHeaders()
 {
@@ -155,7 +184,7 @@ QString classCell(const ClassRow& row, int column)
         // with nothing read has no trend to tell.
         if (hasNote(row))
             return QStringLiteral("—");
-        return trendArrow(row.trend.word) + QLatin1Char(' ') + trendWord(row.trend.word);
+        return trendCell(row.trend.word);
     case ClassColumn::Weakest: {
         QStringList squares;
         for (const std::string& square : row.weakestSquares)
@@ -176,7 +205,7 @@ void ClassTableModel::setRows(std::vector<ClassRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
-    sortRows(rows_, ClassColumn(sortColumn_), ascending_);
+    sortShown(rows_, ClassColumn(sortColumn_), ascending_);
     endResetModel();
 }
 
@@ -271,7 +300,7 @@ void ClassTableModel::sort(int column, Qt::SortOrder order)
     std::vector<std::string> folders;
     for (const QModelIndex& index : before)
         folders.push_back(rows_[std::size_t(index.row())].folder);
-    sortRows(rows_, ClassColumn(column), ascending_);
+    sortShown(rows_, ClassColumn(column), ascending_);
     for (int i = 0; i < before.size(); ++i) {
         const int moved = rowOf(folders[std::size_t(i)]);
         changePersistentIndex(before[i], moved < 0 ? QModelIndex() : index(moved, before[i].column()));

@@ -43,4 +43,11 @@ private:
 QStringList classHeaders();
 QString classCell(const ClassRow& row, int column);
 
+// A trend as a cell shows it, an arrow before the word: «↑ лучше»; and the
+// word alone, as a screen reader says it.
+QString trendCell(TrendWord word);
+QString trendWord(TrendWord word);
+// A header's words over lines of a few letters each.
+QString headerLines(const QString& header);
+
 }  // namespace tivirim::progress::qt

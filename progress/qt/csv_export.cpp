@@ -6,9 +6,10 @@
 
 namespace tivirim::progress::qt {
 
-bool saveClassCsv(const QString& path, const std::vector<ClassRow>& rows, QString* error)
+namespace {
+
+bool saveCsv(const QString& path, const std::string& csv, QString* error)
 {
-    const std::string csv = classTableCsv(rows);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
         !file.commit()) {
@@ -17,6 +18,18 @@ bool saveClassCsv(const QString& path, const std::vector<ClassRow>& rows, QStrin
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool saveClassCsv(const QString& path, const std::vector<ClassRow>& rows, QString* error)
+{
+    return saveCsv(path, classTableCsv(rows), error);
+}
+
+bool saveSchoolCsv(const QString& path, const std::vector<SchoolRow>& rows, QString* error)
+{
+    return saveCsv(path, schoolTableCsv(rows), error);
 }
 
 }  // namespace tivirim::progress::qt

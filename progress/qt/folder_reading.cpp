@@ -3,15 +3,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMetaObject>
 
 #include "progress/qt/own_folder.h"
+#include "progress/people.h"
 
 namespace tivirim::progress::qt {
 
@@ -84,17 +87,80 @@ QStringList pathsOf(const std::vector<std::string>& watched)
     return paths;
 }
 
-FolderRead snapshot(const FolderFollower& follower, const QString& folder, const ReadOptions& options)
+// The full names of the logins that players' folders are named after,
+// each looked up once while its folder is followed.
+class FullNames {
+public:
+    const std::string& of(const std::string& folderName)
+    {
+        auto found = names_.find(folderName);
+        if (found == names_.end())
+            found = names_.emplace(folderName, displayName(folderName)).first;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, std::string> names_;
+};
+
+FolderRead snapshot(const FolderFollower& follower, const QString& folder, const ReadOptions& options,
+                    FullNames& names)
 {
     FolderRead read;
     read.folder = folder;
     read.options = options;
     read.isClass = follower.isClass();
-    if (read.isClass)
+    if (read.isClass) {
         read.klass = follower.klass();
-    else
+        // Each row keeps its folder, for opening its page and for the order
+        // of two players of one name.
+        for (ClassRow& row : read.klass.rows)
+            row.name = names.of(row.name);
+        for (std::string& name : read.klass.report.notPlayed)
+            name = names.of(name);
+        for (std::string& name : read.klass.report.unreadable)
+            name = names.of(name);
+    } else {
         read.player = follower.player();
+    }
     return read;
+}
+
+FolderFollower::As followerAs(FolderReading::As as)
+{
+    switch (as) {
+    case FolderReading::As::Player:
+        return FolderFollower::As::Player;
+    case FolderReading::As::Class:
+        return FolderFollower::As::Class;
+    case FolderReading::As::Found:
+    case FolderReading::As::School:
+        break;
+    }
+    return FolderFollower::As::Found;
+}
+
+// A school is read as a whole once: true when the folder is read as one.
+bool readAsSchool(FolderRead& read, const std::string& path, FolderReading::As as, const ReadOptions& options,
+                  const ProgressFn& progress, const CancelFn& cancelled)
+{
+    if (as != FolderReading::As::School && (as != FolderReading::As::Found || !isSchoolFolder(path)))
+        return false;
+    read.isSchool = true;
+    read.school = readSchool(path, options, progress, cancelled);
+    return true;
+}
+
+// The name of a player's page: the one given, else the full name of the
+// login the folder is named after, when it is one; empty leaves it to the
+// reading (the folder's own name).
+std::string pageName(const QString& given, const QString& folder)
+{
+    if (!given.isEmpty())
+        return given.toStdString();
+    const std::string own = QFile::encodeName(QFileInfo(QDir::cleanPath(folder)).fileName()).toStdString();
+    const std::string full = displayName(own);
+    return full == own ? std::string() : full;
 }
 
 // Hands a snapshot and the paths to watch to the owner, if it still wants
@@ -201,15 +267,23 @@ void FolderReading::read(const QString& folder, As as, const QString& name, cons
         };
         const CancelFn cancelled = [&job] { return job->cancelled.load(); };
         try {
-            FolderFollower follower(QFile::encodeName(folder).toStdString(),
-                                    as == As::Player ? FolderFollower::As::Player : FolderFollower::As::Found,
-                                    name.toStdString(), options);
+            const std::string path = QFile::encodeName(folder).toStdString();
+            FolderRead school;
+            school.folder = folder;
+            school.options = options;
+            if (readAsSchool(school, path, as, options, progress, cancelled)) {
+                if (!job->cancelled)
+                    post(job, std::move(school), {}, hand);
+                return;
+            }
+            FullNames names;
+            FolderFollower follower(path, followerAs(as), pageName(name, folder), options);
             follower.update(progress, cancelled);
             job->followed = follower.bytesRead();
             if (job->cancelled)
                 return;
             std::vector<std::string> watched = follower.watched();
-            post(job, snapshot(follower, folder, options), pathsOf(watched), hand);
+            post(job, snapshot(follower, folder, options, names), pathsOf(watched), hand);
             // Then a look once a second, or at once on a notice; only what
             // changed is read, and a snapshot goes only when it changes
             // what is shown.
@@ -234,7 +308,7 @@ void FolderReading::read(const QString& folder, As as, const QString& name, cons
                 watched = std::move(now);
                 FolderRead read;
                 if (changed) {
-                    read = snapshot(follower, folder, options);
+                    read = snapshot(follower, folder, options, names);
                     read.update = true;
                 }
                 post(job, std::move(read), std::move(paths), hand);
@@ -259,11 +333,13 @@ void FolderReading::read(const QString& folder, As as, const QString& name, cons
         read.options = options;
         const ReadEnds counted;
         try {
-            FolderFollower follower(QFile::encodeName(folder).toStdString(),
-                                    as == As::Player ? FolderFollower::As::Player : FolderFollower::As::Found,
-                                    playerName(folder, name).toStdString(), options);
-            follower.update();
-            read = snapshot(follower, folder, options);
+            const std::string path = QFile::encodeName(folder).toStdString();
+            if (!readAsSchool(read, path, as, options, {}, {})) {
+                FullNames names;
+                FolderFollower follower(path, followerAs(as), pageName(playerName(folder, name), folder), options);
+                follower.update();
+                read = snapshot(follower, folder, options, names);
+            }
         } catch (const std::exception&) {
             read.player.report.state = FolderState::Unreadable;
         }

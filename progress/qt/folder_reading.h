@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "progress/reading.h"
+#include "progress/school.h"
 
 class QFileSystemWatcher;
 
@@ -22,8 +23,10 @@ namespace tivirim::progress::qt {
 struct FolderRead {
     QString folder;
     bool isClass = false;
+    bool isSchool = false;
     PlayerResult player;  // when it is one player's folder
-    ClassResult klass;    // when it is a class folder
+    ClassResult klass;    // when it is a class folder, its players under their full names
+    SchoolResult school;  // when it is a school: read once, never followed
     ReadOptions options;  // what the read counted
     // A later snapshot of a folder already delivered: lines were appended
     // to its journals, or a journal or a player's folder came or went.
@@ -34,8 +37,10 @@ class FolderReading : public QObject {
     Q_OBJECT
 public:
     enum class As {
-        Found,   // as the reading finds it: a class folder or a player's
+        Found,   // as the reading finds it: a school, a class folder or a player's
         Player,  // one player's folder
+        Class,   // a class folder, as a class of a school is opened
+        School,  // a school
     };
 
     explicit FolderReading(QObject* parent = nullptr);
@@ -45,9 +50,11 @@ public:
     // Begins reading, after cancelling the read under way, and follows the
     // folder once read until cancelled: its journals are looked at once a
     // second and on every notice of the filesystem, on the reading's own
-    // thread, one look at a time. name: the player's name on the page;
-    // empty for the folder's own name, or the user's own name for the
-    // game's own folder.
+    // thread, one look at a time; a school is read once and not followed.
+    // name: the player's name on the page; empty for the full name of the
+    // login the folder is named after, else the folder's own name, or the
+    // user's own name for the game's own folder. The rows of a class show
+    // the full names of the logins their folders are named after.
     void read(const QString& folder, As as, const QString& name = {}, const ReadOptions& options = {});
     // Stops reading and following.
     void cancel();

@@ -32,8 +32,10 @@
 #include "progress/qt/pdf_export.h"
 #include "progress/qt/player_page_view.h"
 #include "progress/qt/qt_environment.h"
+#include "progress/qt/school_table_model.h"
 #include "progress/period.h"
 #include "progress/reading.h"
+#include "progress/school.h"
 
 namespace tivirim::progress::qt {
 
@@ -98,9 +100,11 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
 
     openAction_ = new QAction(QStringLiteral("Открыть папку…"), this);
     openAction_->setShortcut(QKeySequence::Open);
-    openAction_->setToolTip(QStringLiteral("Папка игрока или папка класса с папками игроков"));
+    openAction_->setToolTip(QStringLiteral("Папка игрока, папка класса с папками игроков или папка школы с папками классов"));
     backAction_ = new QAction(QStringLiteral("К таблице класса"), this);
     backAction_->setShortcut(QKeySequence::Back);
+    schoolAction_ = new QAction(QStringLiteral("К таблице классов"), this);
+    schoolAction_->setToolTip(QStringLiteral("Таблица классов школы"));
     wholeAction_ = new QAction(wholeClassName, this);
     wholeAction_->setToolTip(QStringLiteral("Карты ошибок и времени всего класса вместе"));
     pdfAction_ = new QAction(QStringLiteral("Сохранить в PDF…"), this);
@@ -111,10 +115,11 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     csvAction_->setToolTip(QStringLiteral("Таблица класса для электронной таблицы"));
     quitAction_ = new QAction(QStringLiteral("Выход"), this);
     quitAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q)});
-    for (QAction* action : {openAction_, backAction_, wholeAction_, pdfAction_, csvAction_, quitAction_})
+    for (QAction* action : {openAction_, schoolAction_, backAction_, wholeAction_, pdfAction_, csvAction_, quitAction_})
         addAction(action);
     connect(openAction_, &QAction::triggered, this, &ProgressWindow::chooseFolder);
     connect(backAction_, &QAction::triggered, this, &ProgressWindow::backToClass);
+    connect(schoolAction_, &QAction::triggered, this, &ProgressWindow::backToSchool);
     connect(wholeAction_, &QAction::triggered, this, &ProgressWindow::showWholeClass);
     connect(pdfAction_, &QAction::triggered, this, &ProgressWindow::exportPdf);
     connect(csvAction_, &QAction::triggered, this, &ProgressWindow::exportCsv);
@@ -122,6 +127,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->addAction(openAction_);
+    file->addAction(schoolAction_);
     file->addAction(backAction_);
     file->addAction(wholeAction_);
     file->addSeparator();
@@ -134,6 +140,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     auto* layout = new QVBoxLayout(central);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(buttonFor(openAction_, "open", central));
+    buttons->addWidget(buttonFor(schoolAction_, "backToSchool", central));
     buttons->addWidget(buttonFor(backAction_, "back", central));
     buttons->addWidget(buttonFor(wholeAction_, "wholeClass", central));
     buttons->addWidget(buttonFor(pdfAction_, "pdf", central));
@@ -257,6 +264,27 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     connect(table_, &QAbstractItemView::activated, this, &ProgressWindow::openRow);
     stack_->addWidget(table_);
 
+    schoolModel_ = new SchoolTableModel(this);
+    schoolTable_ = new QTableView(stack_);
+    schoolTable_->setObjectName(QStringLiteral("schoolTable"));
+    schoolTable_->setAccessibleName(QStringLiteral("Таблица классов"));
+    schoolTable_->setAccessibleDescription(
+        QStringLiteral("Enter или двойной щелчок открывает таблицу класса; щелчок по заголовку сортирует."));
+    schoolTable_->setModel(schoolModel_);
+    schoolTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    schoolTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    schoolTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    schoolTable_->setTabKeyNavigation(false);
+    schoolTable_->setAlternatingRowColors(true);
+    schoolTable_->verticalHeader()->hide();
+    schoolTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    schoolTable_->horizontalHeader()->setStretchLastSection(true);
+    schoolTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    schoolTable_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    schoolTable_->setSortingEnabled(true);
+    connect(schoolTable_, &QAbstractItemView::activated, this, &ProgressWindow::openSchoolRow);
+    stack_->addWidget(schoolTable_);
+
     pageArea_ = new QScrollArea(stack_);
     pageArea_->setObjectName(QStringLiteral("pageArea"));
     pageArea_->setAccessibleName(QStringLiteral("Страница игрока"));
@@ -278,6 +306,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QMainWindow(parent)
     connect(progressPoll_, &QTimer::timeout, this, &ProgressWindow::showProgress);
     connect(&reading_, &FolderReading::finished, this, &ProgressWindow::readDone);
     connect(&pageReading_, &FolderReading::finished, this, &ProgressWindow::pageReadDone);
+    connect(&schoolReading_, &FolderReading::finished, this, &ProgressWindow::schoolReadDone);
 
     periodLine_->setText(periodText());
     periodLine_->hide();
@@ -341,13 +370,18 @@ void ProgressWindow::periodChanged()
     // The dates beside a choice that doesn't show them itself.
     const auto item = PeriodItem(periodChoice_->currentIndex());
     periodLine_->setVisible(item != PeriodItem::All && item != PeriodItem::Range);
-    // The folder shown is read anew for the period, the page shown with it.
-    if (openedFolder_.isEmpty())
+    // The folder shown is read anew for the period, the page shown with it,
+    // and the school behind them.
+    if (openedFolder_.isEmpty() && !haveSchool_)
         return;
-    const bool page = pageFromClass_ && (showing_ == Showing::PlayerPage || pageReading_.busy());
-    reading_.read(openedFolder_, openedAs_, {}, options());
-    if (page)
-        pageReading_.read(playerFolder_, FolderReading::As::Player, playerName_, options());
+    if (haveSchool_)
+        schoolReading_.read(schoolFolder_, FolderReading::As::School, {}, options());
+    if (!openedFolder_.isEmpty()) {
+        const bool page = pageFromClass_ && (showing_ == Showing::PlayerPage || pageReading_.busy());
+        reading_.read(openedFolder_, openedAs_, {}, options());
+        if (page)
+            pageReading_.read(playerFolder_, FolderReading::As::Player, playerName_, options());
+    }
     progressDelay_->start();
     updateActions();
 }
@@ -357,12 +391,16 @@ ProgressWindow::~ProgressWindow() = default;
 void ProgressWindow::openFolder(const QString& folder)
 {
     haveClass_ = false;
+    haveSchool_ = false;
+    schoolReading_.cancel();
     begin(folder, FolderReading::As::Found, {}, false);
 }
 
 void ProgressWindow::openOwnFolder()
 {
     haveClass_ = false;
+    haveSchool_ = false;
+    schoolReading_.cancel();
     // Shown under the user's own name, as the game's own folder is wherever
     // it is opened from.
     begin(ownPlayerFolder(), FolderReading::As::Player, {}, false);
@@ -395,7 +433,9 @@ void ProgressWindow::showProgress()
         progress_->hide();
         return;
     }
-    const ReadProgress done = reading_.busy() ? reading_.progress() : pageReading_.progress();
+    const ReadProgress done = reading_.busy()       ? reading_.progress()
+                              : pageReading_.busy() ? pageReading_.progress()
+                                                    : schoolReading_.progress();
     if (done.bytesTotal > 0) {
         // In kilobytes, so that a large class stays within an int.
         progress_->setRange(0, int(std::min<std::int64_t>(done.bytesTotal / 1024 + 1, INT_MAX)));
@@ -415,10 +455,101 @@ void ProgressWindow::readDone(const FolderRead& read)
         progressPoll_->stop();
         progress_->hide();
     }
-    if (read.isClass)
+    if (read.isSchool)
+        takeSchool(read, false);
+    else if (read.isClass)
         takeClass(read);
     else
         takePlayer(read);
+}
+
+void ProgressWindow::schoolReadDone(const FolderRead& read)
+{
+    if (!reading()) {
+        progressDelay_->stop();
+        progressPoll_->stop();
+        progress_->hide();
+    }
+    if (read.isSchool)
+        takeSchool(read, true);
+}
+
+void ProgressWindow::takeSchool(const FolderRead& read, bool again)
+{
+    haveSchool_ = true;
+    schoolFolder_ = read.folder;
+    schoolReport_ = QString::fromStdString(schoolReportText(read.school));
+    if (!again) {
+        // The school is read again by schoolReading_ from now on; reading_
+        // is for a class opened from it.
+        openedFolder_.clear();
+        haveClass_ = false;
+    }
+    // The rows come anew, the table as it was: its sort, its current row
+    // and its selection follow their classes.
+    std::string current;
+    if (schoolTable_->currentIndex().isValid())
+        current = schoolModel_->row(schoolTable_->currentIndex().row()).folder;
+    const int column = schoolTable_->currentIndex().isValid() ? schoolTable_->currentIndex().column() : 0;
+    schoolModel_->setRows(read.school.rows);
+    schoolTable_->resizeColumnsToContents();
+    if (const int row = schoolModel_->rowOf(current); row >= 0)
+        schoolTable_->setCurrentIndex(schoolModel_->index(row, column));
+    const bool empty = read.school.report.state != FolderState::Read || read.school.rows.empty();
+    if (again) {
+        // Behind a class, kept for the way back; shown, brought up to date.
+        if (showing_ == Showing::SchoolTable)
+            showReport(schoolReport_);
+        updateActions();
+        return;
+    }
+    if (empty) {
+        heading_->setText(QStringLiteral("Школа: %1").arg(folderName(read.folder)));
+        showReport({});
+        showState(schoolReport_);
+    } else {
+        showSchoolTable();
+    }
+}
+
+void ProgressWindow::showSchoolTable()
+{
+    heading_->setText(QStringLiteral("Школа: %1").arg(folderName(schoolFolder_)));
+    showReport(schoolReport_);
+    stack_->setCurrentWidget(schoolTable_);
+    showing_ = Showing::SchoolTable;
+    if (!schoolTable_->currentIndex().isValid() && schoolModel_->rowCount() > 0)
+        schoolTable_->setCurrentIndex(schoolModel_->index(0, 0));
+    schoolTable_->setFocus();
+    updateActions();
+}
+
+void ProgressWindow::openSchoolRow(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= schoolModel_->rowCount())
+        return;
+    const SchoolRow& row = schoolModel_->row(index.row());
+    haveClass_ = false;
+    begin(QFile::decodeName(row.folder.c_str()), FolderReading::As::Class, {}, false);
+}
+
+void ProgressWindow::backToSchool()
+{
+    if (!haveSchool_)
+        return;
+    // The class and the page still being read, or followed, are not
+    // wanted any more.
+    reading_.cancel();
+    pageReading_.cancel();
+    pageFromClass_ = false;
+    haveClass_ = false;
+    openedFolder_.clear();
+    if (!reading()) {
+        progressDelay_->stop();
+        progressPoll_->stop();
+        progress_->hide();
+    }
+    showSchoolTable();
 }
 
 void ProgressWindow::pageReadDone(const FolderRead& read)
@@ -606,14 +737,17 @@ void ProgressWindow::showWholeClass()
 void ProgressWindow::updateActions()
 {
     const bool table = haveClass_ && model_->rowCount() > 0;
+    const bool schoolTable = showing_ == Showing::SchoolTable && schoolModel_->rowCount() > 0;
+    schoolAction_->setVisible(haveSchool_);
+    schoolAction_->setEnabled(haveSchool_ && showing_ != Showing::SchoolTable);
     backAction_->setVisible(table);
     backAction_->setEnabled(table && showing_ != Showing::ClassTable);
     wholeAction_->setVisible(table);
     wholeAction_->setEnabled(table && showing_ != Showing::ClassPage);
     pdfAction_->setEnabled(showing_ == Showing::PlayerPage || showing_ == Showing::ClassPage ||
-                           (showing_ == Showing::ClassTable && table));
-    csvAction_->setVisible(haveClass_);
-    csvAction_->setEnabled(haveClass_ && model_->rowCount() > 0);
+                           (showing_ == Showing::ClassTable && table) || schoolTable);
+    csvAction_->setVisible(haveClass_ || haveSchool_);
+    csvAction_->setEnabled(showing_ == Showing::SchoolTable ? schoolTable : table);
 }
 
 void ProgressWindow::chooseFolder()
@@ -625,7 +759,9 @@ void ProgressWindow::chooseFolder()
     // keep a list of recent files of its own.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!classFolder_.isEmpty())
+    if (haveSchool_)
+        dialog.setDirectory(schoolFolder_);
+    else if (!classFolder_.isEmpty())
         dialog.setDirectory(classFolder_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -678,6 +814,30 @@ QString ProgressWindow::periodForFileName() const
 
 void ProgressWindow::exportPdf()
 {
+    if (showing_ == Showing::SchoolTable) {
+        if (schoolModel_->rowCount() == 0)
+            return;
+        const QString path = saveFileName(
+            QStringLiteral("Сохранить таблицу классов в PDF"),
+            QStringLiteral("Школа — %1, %2.pdf").arg(folderName(schoolFolder_), periodForFileName()),
+            QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        std::vector<QStringList> rows;
+        for (const SchoolRow& row : schoolModel_->rows()) {
+            QStringList cells;
+            for (int c = 0; c < schoolColumnCount; ++c)
+                cells << schoolCell(row, c);
+            rows.push_back(cells);
+        }
+        QString error;
+        if (!saveTablePdf(path, QStringLiteral("Школа: %1").arg(folderName(schoolFolder_)), schoolHeaders(), rows,
+                          QStringLiteral("Период: %1").arg(periodText()), schoolReport_, &error))
+            QMessageBox::warning(this, QStringLiteral("Тивирим — успехи"),
+                                 QStringLiteral("Не удалось сохранить PDF:\n%1\n\n%2")
+                                     .arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
     const bool table = showing_ == Showing::ClassTable && haveClass_ && model_->rowCount() > 0;
     if (showing_ != Showing::PlayerPage && showing_ != Showing::ClassPage && !table)
         return;
@@ -721,6 +881,22 @@ void ProgressWindow::exportPdf()
 
 void ProgressWindow::exportCsv()
 {
+    if (showing_ == Showing::SchoolTable) {
+        if (schoolModel_->rowCount() == 0)
+            return;
+        const QString path = saveFileName(
+            QStringLiteral("Сохранить таблицу классов в CSV"),
+            QStringLiteral("Школа — %1, %2.csv").arg(folderName(schoolFolder_), periodForFileName()),
+            QStringLiteral("CSV (*.csv)"));
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!saveSchoolCsv(path, schoolModel_->rows(), &error))
+            QMessageBox::warning(this, QStringLiteral("Тивирим — успехи"),
+                                 QStringLiteral("Не удалось сохранить таблицу:\n%1\n\n%2")
+                                     .arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
     if (!haveClass_ || model_->rowCount() == 0)
         return;
     const QString path = saveFileName(
@@ -741,6 +917,7 @@ void ProgressWindow::closeEvent(QCloseEvent* event)
     // The reads under way are let go, not waited for.
     reading_.cancel();
     pageReading_.cancel();
+    schoolReading_.cancel();
     QMainWindow::closeEvent(event);
 }
 

@@ -25,6 +25,7 @@ namespace tivirim::progress::qt {
 
 class ClassTableModel;
 class PlayerPageView;
+class SchoolTableModel;
 
 class ProgressWindow : public QMainWindow {
     Q_OBJECT
@@ -32,21 +33,24 @@ public:
     explicit ProgressWindow(QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
-    // A player's folder or a class folder, as the user chose it.
+    // A player's folder, a class folder or a school, as the user chose it.
     void openFolder(const QString& folder);
     // The game's own folder of the user who runs the program.
     void openOwnFolder();
 
-    // What the window shows; ClassPage: the class as a whole, «Весь класс».
-    enum class Showing { Nothing, State, ClassTable, PlayerPage, ClassPage };
+    // What the window shows; ClassPage: the class as a whole, «Весь класс»;
+    // SchoolTable: a school's table of classes.
+    enum class Showing { Nothing, State, ClassTable, PlayerPage, ClassPage, SchoolTable };
     Showing showing() const { return showing_; }
     // A read begun whose first snapshot has not come yet.
-    bool reading() const { return reading_.busy() || pageReading_.busy(); }
+    bool reading() const { return reading_.busy() || pageReading_.busy() || schoolReading_.busy(); }
 
     // The reading of the folder opened, and of a player's page opened from
     // its class.
     const FolderReading& folderReading() const { return reading_; }
     const FolderReading& pageReading() const { return pageReading_; }
+    // A school read again behind the class shown, for a new period.
+    const FolderReading& schoolReading() const { return schoolReading_; }
 
     // The period the figures count, as chosen above the table or the page.
     Period period() const;
@@ -61,6 +65,11 @@ private:
     void readDone(const FolderRead& read);
     void pageReadDone(const FolderRead& read);
     void takeClass(const FolderRead& read);
+    void takeSchool(const FolderRead& read, bool again);
+    void schoolReadDone(const FolderRead& read);
+    void showSchoolTable();
+    void openSchoolRow(const QModelIndex& index);
+    void backToSchool();
     void takePlayer(const FolderRead& read);
     void fitColumns();
     void setPageKeepingScroll(const PlayerPage& page, bool keep);
@@ -87,6 +96,13 @@ private:
     // to date behind it.
     FolderReading reading_;
     FolderReading pageReading_;
+    // A school opened: its table of classes, kept while a class of it is
+    // shown (and read again for a new period); reading_ then follows the
+    // class opened from it.
+    FolderReading schoolReading_;
+    bool haveSchool_ = false;
+    QString schoolFolder_;
+    QString schoolReport_;
     Showing showing_ = Showing::Nothing;
     bool haveClass_ = false;
     QString classFolder_;
@@ -101,6 +117,7 @@ private:
 
     QAction* openAction_;
     QAction* backAction_;
+    QAction* schoolAction_;
     QAction* wholeAction_;
     QAction* pdfAction_;
     QAction* csvAction_;
@@ -118,6 +135,8 @@ private:
     QLabel* state_;
     QTableView* table_;
     ClassTableModel* model_;
+    QTableView* schoolTable_;
+    SchoolTableModel* schoolModel_;
     QScrollArea* pageArea_;
     PlayerPageView* page_;
 };
