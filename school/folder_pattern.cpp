@@ -234,7 +234,14 @@ std::string enterFolder(const std::string& path)
     if (::faccessat(folder, ".", W_OK, 0) != 0) {
         failure = path + ": " + systemWords(errno);
     } else {
-        const int file = ::openat(folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        int file = ::openat(folder, probe.c_str(), flags, 0600);
+        if (file < 0 && errno == EEXIST) {
+            // Left by a copy of this login killed between making and
+            // removing it, under the same process id: ours to remove.
+            ::unlinkat(folder, probe.c_str(), 0);
+            file = ::openat(folder, probe.c_str(), flags, 0600);
+        }
         if (file < 0) {
             failure = path + ": " + systemWords(errno);
         } else {

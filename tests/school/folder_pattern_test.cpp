@@ -243,6 +243,18 @@ TEST_F(SchoolFolder, TheLastFolderIsMadeAndEntered)
     EXPECT_TRUE(fs::exists(klass / "anya" / "record.dat"));
 }
 
+// A probe file left by a copy killed under the same process id does not
+// make the folder look unwritable; it goes.
+TEST_F(SchoolFolder, AProbeLeftByAKilledCopyIsNoHindrance)
+{
+    const fs::path anya = root_ / "7b" / "anya";
+    fs::create_directories(anya);
+    put(anya / (".tivirim-probe-" + std::to_string(::getpid())), "0");
+    EXPECT_EQ(enterFolder(anya.string()), "");
+    EXPECT_EQ(fs::canonical(currentFolder()), fs::canonical(anya));
+    EXPECT_TRUE(fs::is_empty(anya));
+}
+
 // The folders above the player's are never made: a class folder the
 // administrator has not made, a file or a link in the player's folder's
 // place, a folder where no file can be made, all leave the working folder
