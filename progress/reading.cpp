@@ -162,14 +162,13 @@ std::string lastName(const std::string& folder)
 }
 
 // One journal followed: its page so far, and the reader that has its bytes
-// up to the offset, a line begun and not yet ended among them. Its entries
-// go to the class's builder too, where there is one.
+// up to the offset, a line begun and not yet ended among them. What its
+// builder counts goes to the class's page too, where there is one.
 struct Journal {
     std::string name;
     std::string folder;
     std::unique_ptr<PageBuilder> builder;
     std::unique_ptr<journal::JournalReader> reader;
-    PageBuilder* whole = nullptr;
     bool identified = false;  // the file read is known by its id
     FileId id;
     std::int64_t offset = 0;  // bytes read of that file
@@ -186,12 +185,9 @@ struct Journal {
         // page is read on its own when it is opened.
         builder = std::make_unique<PageBuilder>(
             name, options, wholeBuilder ? PageBuilder::Detail::Row : PageBuilder::Detail::Page);
-        whole = wholeBuilder;
-        reader = std::make_unique<journal::JournalReader>([this](const journal::Entry& e) {
-            builder->add(e);
-            if (whole)
-                whole->add(e);
-        });
+        builder->tellClass(wholeBuilder);
+        reader = std::make_unique<journal::JournalReader>(
+            journal::JournalReader::ViewSink([this](const journal::LineView& line) { builder->add(line); }));
         identified = false;
         id = {};
         offset = 0;
@@ -357,9 +353,12 @@ ReadReport reportOf(const Journal& j, const PlayerPage& page)
     return r;
 }
 
-PlayerPage finished(const PageBuilder& builder)
+// The page of a builder's copy, its open games ended there and told to
+// the class page given, if any.
+PlayerPage finished(const PageBuilder& builder, PageBuilder* classPage = nullptr)
 {
     PageBuilder copy(builder);
+    copy.tellClass(classPage);
     return copy.finish();
 }
 
@@ -609,11 +608,11 @@ ClassResult FolderFollower::klass() const
     ReadReport& all = result.report;
     all.state = s.classState;
     all.cancelled = s.stopped;
-    if (s.whole)
-        result.whole = finished(*s.whole);
-    result.whole.name = wholeClassName;
+    // The class page: what the rows told it, and then their games still
+    // open, ended row by row.
+    PageBuilder whole = s.whole ? *s.whole : PageBuilder(wholeClassName, s.options);
     for (const auto& j : s.journals) {
-        const PlayerPage page = finished(*j->builder);
+        const PlayerPage page = finished(*j->builder, &whole);
         const ReadReport report = reportOf(*j, page);
         all.bytes += report.bytes;
         all.counts.lines += report.counts.lines;
@@ -634,6 +633,8 @@ ClassResult FolderFollower::klass() const
             all.notPlayed.push_back(j->name);
         result.rows.push_back(classRow(page, report, j->folder));
     }
+    result.whole = whole.finish();
+    result.whole.name = wholeClassName;
     return result;
 }
 
