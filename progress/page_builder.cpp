@@ -178,14 +178,19 @@ PageBuilder::DateAnswers& PageBuilder::dateOf(std::string_view localDate)
     return *it;
 }
 
-void PageBuilder::countPlayed(std::int64_t utcMs, std::string_view time)
+// A page keeps the first of the latest times it reads. A class page, told
+// by rows in an order that depends on how the reading went (the threads,
+// the updates), keeps of one instant written twice the text that sorts
+// last, so that it is the same however the rows came.
+void PageBuilder::countPlayed(std::int64_t utcMs, std::string_view time, bool byRow)
 {
-    if (!lastPlayedUtcMs_ || utcMs > *lastPlayedUtcMs_) {
+    if (!lastPlayedUtcMs_ || utcMs > *lastPlayedUtcMs_
+        || (byRow && utcMs == *lastPlayedUtcMs_ && time > std::string_view(lastPlayed_))) {
         lastPlayedUtcMs_ = utcMs;
         lastPlayed_.assign(time);
     }
     if (class_)
-        class_->countPlayed(utcMs, time);
+        class_->countPlayed(utcMs, time, true);
 }
 
 void PageBuilder::countUnplaced()
@@ -269,12 +274,15 @@ void PageBuilder::countGame(std::string_view firstDate, std::int64_t span, const
         class_->countGame(firstDate, span, end);
 }
 
-void PageBuilder::countRun(const std::vector<signed char>& run)
+// A page keeps the first of the longest runs; a class page, of equal ones,
+// the least by its squares, whatever order the rows came in.
+void PageBuilder::countRun(const std::vector<signed char>& run, bool byRow)
 {
-    if (pageDetail_ && run.size() > bestTour_.size())
+    if (pageDetail_
+        && (run.size() > bestTour_.size() || (byRow && run.size() == bestTour_.size() && run < bestTour_)))
         bestTour_ = run;
     if (class_)
-        class_->countRun(run);
+        class_->countRun(run, true);
 }
 
 PageBuilder::OpenGame& PageBuilder::openGame(std::list<OpenGame>::iterator found, const Line& line)
@@ -304,7 +312,7 @@ PageBuilder::OpenGame& PageBuilder::openGame(std::list<OpenGame>::iterator found
 void PageBuilder::endRun(OpenGame& game)
 {
     if (!game.run.empty())
-        countRun(game.run);
+        countRun(game.run, false);
     game.run.clear();
 }
 
@@ -415,7 +423,7 @@ void PageBuilder::addLine(const Line& line)
     }
     if (!inPeriod(line.localDate))
         return;
-    countPlayed(line.utcMs, line.time);
+    countPlayed(line.utcMs, line.time, false);
     OpenGame& game = openGame(found, line);
     if (line.event == Event::End) {
         endGame(open_.begin(), &line);
@@ -434,7 +442,9 @@ void PageBuilder::merge(const PageBuilder& later)
     unplaced_ += later.unplaced_;
     repeatedLines_ += later.repeatedLines_;
     futureLines_ += later.futureLines_;
-    if (later.lastPlayedUtcMs_ && (!lastPlayedUtcMs_ || *later.lastPlayedUtcMs_ > *lastPlayedUtcMs_)) {
+    if (later.lastPlayedUtcMs_
+        && (!lastPlayedUtcMs_ || *later.lastPlayedUtcMs_ > *lastPlayedUtcMs_
+            || (*later.lastPlayedUtcMs_ == *lastPlayedUtcMs_ && later.lastPlayed_ > lastPlayed_))) {
         lastPlayedUtcMs_ = later.lastPlayedUtcMs_;
         lastPlayed_ = later.lastPlayed_;
     }
@@ -492,7 +502,8 @@ void PageBuilder::merge(const PageBuilder& later)
             }
         }
     }
-    if (later.bestTour_.size() > bestTour_.size())
+    if (later.bestTour_.size() > bestTour_.size()
+        || (later.bestTour_.size() == bestTour_.size() && later.bestTour_ < bestTour_))
         bestTour_ = later.bestTour_;
     for (const auto& [game, levels] : later.scores_) {
         for (const auto& [level, sum] : levels) {

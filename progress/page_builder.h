@@ -192,7 +192,9 @@ public:
     void tellClass(PageBuilder* classPage) { class_ = classPage; }
     // What another builder told by rows holds, taken in as if its rows'
     // lines had been read after this one's. Only for builders that are told
-    // by rows (they hold no games of their own).
+    // by rows (they hold no games of their own). Exact: the same page comes
+    // of rows told in any order and merged in any way, but for the sums of
+    // scores that are no whole numbers, which may differ in the last digit.
     void merge(const PageBuilder& later);
     // Ends the games still open, as finish does (the oldest first), telling
     // the class page of them.
@@ -216,10 +218,11 @@ private:
     void reindex();
 
     // What is counted, here and on the class page.
-    void countPlayed(std::int64_t utcMs, std::string_view time);
+    // byRow: told by a row, as a class page is.
+    void countPlayed(std::int64_t utcMs, std::string_view time, bool byRow);
     void countAnswer(const Line& line, int cell);
     void countGame(std::string_view firstDate, std::int64_t span, const Line* end);
-    void countRun(const std::vector<signed char>& run);
+    void countRun(const std::vector<signed char>& run, bool byRow);
     void countUnplaced();
     DateAnswers& dateOf(std::string_view localDate);
 
