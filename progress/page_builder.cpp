@@ -517,6 +517,12 @@ void PageBuilder::merge(const PageBuilder& later)
     }
 }
 
+void PageBuilder::compact()
+{
+    ended_.compact();
+    byDate_.shrink_to_fit();
+}
+
 void PageBuilder::endOpenGames()
 {
     // The oldest first, as the cap would have ended them.

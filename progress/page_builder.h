@@ -45,6 +45,8 @@ public:
     bool contains(std::uint64_t id) const;
     void insert(std::uint64_t id);
     std::size_t size() const { return ids_.size(); }
+    // Gives back the room kept for more.
+    void compact() { ids_.shrink_to_fit(); }
 
 private:
     std::vector<std::uint64_t> ids_;
@@ -196,6 +198,9 @@ public:
     // of rows told in any order and merged in any way, but for the sums of
     // scores that are no whole numbers, which may differ in the last digit.
     void merge(const PageBuilder& later);
+    // Gives back the room its tallies keep for more: once a journal is
+    // read to its end, it may be long before more comes.
+    void compact();
     // Ends the games still open, as finish does (the oldest first), telling
     // the class page of them.
     void endOpenGames();

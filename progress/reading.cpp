@@ -461,9 +461,10 @@ int FolderFollower::State::threadsFor(const std::vector<std::size_t>& toRead, st
 
 // The journals to read, in row order, cut into as many runs of rows as
 // there are threads, of about as many bytes each. Each thread reads its
-// rows into their own builders and tells a class page of its own; the
-// class pages are then taken into the class's, run after run, so that
-// what it holds is what one thread reading the rows in order would give.
+// rows into their own builders, each row telling a class page of the
+// thread's own, which is taken into the class's once the row is read: a
+// class page is the same whatever order its rows come in, and holds one
+// row's days and times at a time.
 FolderFollower::State::Parallel FolderFollower::State::readInParallel(
     const std::vector<std::size_t>& toRead, const std::vector<Probe>& probes, int threadCount, Progress& told,
     bool lastAttempt, bool& changed)
@@ -495,6 +496,7 @@ FolderFollower::State::Parallel FolderFollower::State::readInParallel(
     std::atomic<std::int64_t> shared{0};
     std::mutex telling;
     std::atomic<bool> stop{false};
+    std::mutex merging;
     auto readRun = [&](std::size_t r) {
         Run& run = runs[r];
         Progress progress{told.report, told.cancel};
@@ -519,6 +521,12 @@ FolderFollower::State::Parallel FolderFollower::State::readInParallel(
                 run.renewed.push_back(toRead[k]);
                 continue;
             }
+            j.builder->compact();
+            {
+                const std::lock_guard<std::mutex> lock(merging);
+                whole->merge(*run.page);
+            }
+            run.page = std::make_unique<PageBuilder>(wholeClassName, options);
             if (result == Read::Stopped) {
                 j.stopped = true;
                 run.stopped = true;
@@ -550,8 +558,6 @@ FolderFollower::State::Parallel FolderFollower::State::readInParallel(
         renewAll();
         return Parallel::Again;
     }
-    for (Run& run : runs)
-        whole->merge(*run.page);
     for (const std::size_t i : toRead)
         journals[i]->builder->tellClass(whole.get());
     for (Run& run : runs)
@@ -689,8 +695,10 @@ bool FolderFollower::State::readJournals(const ProgressFn& progressFn, const Can
                     j.state = p.state;
                     r = readOn(j, told, bytesRead, chunk);
                 }
-                if (bytesRead != before)
+                if (bytesRead != before) {
                     changed = true;
+                    j.builder->compact();
+                }
                 if (r == Read::Renew) {
                     changed = true;
                     if (!isClass) {

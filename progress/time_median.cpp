@@ -14,6 +14,10 @@ TimeMedian::TimeMedian(const TimeMedian& other)
         buckets_ = std::make_unique<std::uint32_t[]>(std::size_t(spanSize_));
         std::copy(other.buckets_.get(), other.buckets_.get() + spanSize_, buckets_.get());
     }
+    if (other.narrow_) {
+        narrow_ = std::make_unique<std::uint16_t[]>(std::size_t(spanSize_));
+        std::copy(other.narrow_.get(), other.narrow_.get() + spanSize_, narrow_.get());
+    }
 }
 
 TimeMedian& TimeMedian::operator=(const TimeMedian& other)
@@ -57,15 +61,31 @@ void TimeMedian::countIn(int bucket, std::uint32_t count)
         const int high = spanSize_ ? std::max(low_ + spanSize_, bucket + 1) : bucket + 1;
         const int newLow = std::max(0, low - (low < low_ || !spanSize_ ? step : 0));
         const int newHigh = std::min(bucketCount, high + (high > low_ + spanSize_ ? step : 0));
-        auto counts = std::make_unique<std::uint32_t[]>(std::size_t(newHigh - newLow));
-        std::fill(counts.get(), counts.get() + (newHigh - newLow), 0u);
-        if (buckets_)
+        if (buckets_) {
+            auto counts = std::make_unique<std::uint32_t[]>(std::size_t(newHigh - newLow));
+            std::fill(counts.get(), counts.get() + (newHigh - newLow), 0u);
             std::copy(buckets_.get(), buckets_.get() + spanSize_, counts.get() + (low_ - newLow));
-        buckets_ = std::move(counts);
+            buckets_ = std::move(counts);
+        } else {
+            auto counts = std::make_unique<std::uint16_t[]>(std::size_t(newHigh - newLow));
+            std::fill(counts.get(), counts.get() + (newHigh - newLow), std::uint16_t(0));
+            if (narrow_)
+                std::copy(narrow_.get(), narrow_.get() + spanSize_, counts.get() + (low_ - newLow));
+            narrow_ = std::move(counts);
+        }
         low_ = newLow;
         spanSize_ = newHigh - newLow;
     }
-    buckets_[std::size_t(bucket - low_)] += count;
+    const std::size_t at = std::size_t(bucket - low_);
+    if (!buckets_ && std::uint32_t(narrow_[at]) + count > 0xffff) {
+        buckets_ = std::make_unique<std::uint32_t[]>(std::size_t(spanSize_));
+        std::copy(narrow_.get(), narrow_.get() + spanSize_, buckets_.get());
+        narrow_.reset();
+    }
+    if (buckets_)
+        buckets_[at] += count;
+    else
+        narrow_[at] = std::uint16_t(narrow_[at] + count);
 }
 
 void TimeMedian::makeBuckets()
@@ -86,11 +106,11 @@ void TimeMedian::add(std::int64_t ms)
         min_ = std::min(min_, ms);
         max_ = std::max(max_, ms);
     }
-    if (!buckets_ && count_ < exactCount) {
+    if (!hasBuckets() && count_ < exactCount) {
         exact_[std::size_t(count_++)] = ms;
         return;
     }
-    if (!buckets_)
+    if (!hasBuckets())
         makeBuckets();
     countIn(bucketOf(ms), 1);
     ++count_;
@@ -106,17 +126,17 @@ void TimeMedian::merge(const TimeMedian& other)
     }
     min_ = std::min(min_, other.min_);
     max_ = std::max(max_, other.max_);
-    if (!buckets_ && !other.buckets_ && count_ + other.count_ <= exactCount) {
+    if (!hasBuckets() && !other.hasBuckets() && count_ + other.count_ <= exactCount) {
         for (std::int64_t i = 0; i < other.count_; ++i)
             exact_[std::size_t(count_++)] = other.exact_[std::size_t(i)];
         return;
     }
-    if (!buckets_)
+    if (!hasBuckets())
         makeBuckets();
-    if (other.buckets_) {
+    if (other.hasBuckets()) {
         for (int b = 0; b < other.spanSize_; ++b)
-            if (other.buckets_[std::size_t(b)])
-                countIn(other.low_ + b, other.buckets_[std::size_t(b)]);
+            if (const std::uint32_t n = other.countAt(b))
+                countIn(other.low_ + b, n);
     } else {
         for (std::int64_t i = 0; i < other.count_; ++i)
             countIn(bucketOf(other.exact_[std::size_t(i)]), 1);
@@ -126,14 +146,14 @@ void TimeMedian::merge(const TimeMedian& other)
 
 std::int64_t TimeMedian::ranked(std::int64_t r) const
 {
-    if (!buckets_) {
+    if (!hasBuckets()) {
         std::array<std::int64_t, exactCount> sorted = exact_;
         std::sort(sorted.begin(), sorted.begin() + count_);
         return sorted[std::size_t(r)];
     }
     std::int64_t seen = 0;
     for (int b = 0; b < spanSize_; ++b) {
-        seen += buckets_[std::size_t(b)];
+        seen += countAt(b);
         if (seen > r)
             return valueOfBucket(low_ + b);
     }

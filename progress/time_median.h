@@ -4,8 +4,9 @@
 // that double in width (20-40 s, 40-80 s, ...). A median whose middle times
 // are under 20 s is then within 10 ms of the exact one, one above within a
 // factor of 1.42; it never lies outside the times seen. The buckets are
-// 32-bit counts kept only over the span of buckets that hold a time, so
-// answers that cluster take a few hundred bytes.
+// counts kept only over the span of buckets that hold a time, 16 bits each
+// until one passes 65535, then 32: answers that cluster take a few hundred
+// bytes.
 #pragma once
 
 #include <array>
@@ -57,9 +58,12 @@ private:
     std::array<std::int64_t, exactCount> exact_{};
     // Made when the exact times overflow: the counts of the buckets from
     // low_ on, spanSize_ of them.
-    std::unique_ptr<std::uint32_t[]> buckets_;
+    std::unique_ptr<std::uint16_t[]> narrow_;
+    std::unique_ptr<std::uint32_t[]> buckets_;  // made when a count outgrows 16 bits
     int low_ = 0;
     int spanSize_ = 0;
+    bool hasBuckets() const { return narrow_ || buckets_; }
+    std::uint32_t countAt(int b) const { return buckets_ ? buckets_[std::size_t(b)] : narrow_[std::size_t(b)]; }
 };
 
 }  // namespace tivirim::progress
