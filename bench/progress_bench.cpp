@@ -1,15 +1,17 @@
 // How fast the progress program reads a class, and how much memory it takes:
-// a class folder of 30 players, each with a year of daily play written by
-// the journal's own writer (about 40,000 lines each, 1.2 M in all). Times
-// readClass with a warm cache against reading the same bytes with no
-// parsing, and the peak memory of reading the class against reading a
-// class with four times the lines over the same days; and an update of a
-// followed class of 25 with nothing changed (its time, and the bytes it
-// read, which must be none).
+// class folders of players each with a year of daily play written by the
+// journal's own writer (about 48,000 lines each). With a warm cache, it
+// times readClass on one thread and on all cores against a floor measured
+// in the same run: a minimal splitter over the same files on one thread
+// (every field of every line found by memchr, quotes honoured, nothing
+// allocated). Then a school of 400 journals on all cores, the heap's peak
+// while a fresh run of this program reads it (every allocation counted),
+// and an update of a followed class of 25 with nothing changed.
 //
-//   bench_progress [PLAYERS] [DAYS]
+//   bench_progress [PLAYERS] [SCHOOL] [FOLDER]   (25 and 400 unless told)
 //
-// The peaks are those of fresh runs of this program, each reading one class.
+// With a FOLDER the classes are written there and kept (for a profiler:
+// `bench_progress --peak FOLDER/школа` reads one alone).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +39,42 @@
 #include "progress/reading.h"
 
 extern char** environ;
+
+// Every allocation of this program counted, for the heap's peak.
+namespace {
+std::atomic<std::int64_t> heapNow{0};
+std::atomic<std::int64_t> heapPeak{0};
+void* counted(void* p)
+{
+    if (!p)
+        throw std::bad_alloc();
+    const std::int64_t now = heapNow.fetch_add(std::int64_t(malloc_usable_size(p))) + std::int64_t(malloc_usable_size(p));
+    std::int64_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+void uncounted(void* p)
+{
+    if (p) {
+        heapNow.fetch_sub(std::int64_t(malloc_usable_size(p)));
+        std::free(p);
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(std::malloc(size ? size : 1)); }
+void* operator new[](std::size_t size) { return counted(std::malloc(size ? size : 1)); }
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    return counted(std::aligned_alloc(std::size_t(align), (size + std::size_t(align) - 1) / std::size_t(align) * std::size_t(align)));
+}
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
 
 namespace {
 
@@ -59,8 +102,9 @@ struct Writer {
     ~Writer() { out << buffer; }
 };
 
-// A year of play from 1 January 2026, gamesPerDay rounds a day: each round
-// three games of «Нажми на поле», two of «Белое-Чёрное» and a tour.
+// A year of play from 1 January 2026, rounds a day and one more every fifth
+// day: each round three games of «Нажми на поле», two of «Белое-Чёрное»
+// and a tour.
 std::int64_t writeYear(const std::string& path, int days, int rounds, std::uint64_t seed)
 {
     std::mt19937_64 rng(seed);
@@ -81,7 +125,7 @@ std::int64_t writeYear(const std::string& path, int days, int rounds, std::uint6
             minute %= 60;
             return journal::formatTime(2026, month, day, std::min(hour, 23), minute, second, int(rng() % 1000), 180);
         };
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r < rounds + (d % 5 == 0); ++r) {
             for (int g = 0; g < 6; ++g) {
                 journal::Entry e;
                 char id[17];
@@ -143,13 +187,58 @@ std::int64_t writeYear(const std::string& path, int days, int rounds, std::uint6
 
 std::int64_t makeClass(const std::string& folder, int players, int days, int rounds)
 {
-    std::int64_t lines = 0;
-    for (int p = 0; p < players; ++p) {
-        const std::string player = folder + "/Ученик " + std::to_string(p + 1);
-        std::filesystem::create_directories(player);
-        lines += writeYear(player + "/journal.csv", days, rounds, std::uint64_t(p) * 7919 + 1);
+    std::atomic<std::int64_t> lines{0};
+    std::atomic<int> next{0};
+    std::vector<std::thread> writers;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        writers.emplace_back([&] {
+            for (int p; (p = next++) < players;) {
+                const std::string player = folder + "/Ученик " + std::to_string(p + 1);
+                std::filesystem::create_directories(player);
+                lines += writeYear(player + "/journal.csv", days, rounds, std::uint64_t(p) * 7919 + 1);
+            }
+        });
     }
+    for (auto& w : writers)
+        w.join();
     return lines;
+}
+
+// The floor: every field of every line found by memchr on ',' and '\n',
+// a quoted field to its closing quote, nothing allocated; one thread.
+std::int64_t splitFloor(const std::string& folder, std::int64_t& bytes)
+{
+    static char chunk[64 * 1024 + 4096];
+    std::int64_t fields = 0;
+    bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const int fd = ::open((entry.path() / journal::fileName).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::size_t kept = 0;
+        ssize_t n;
+        while ((n = ::read(fd, chunk + kept, 64 * 1024)) > 0) {
+            bytes += n;
+            const char* p = chunk;
+            const char* end = chunk + kept + std::size_t(n);
+            while (const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) {
+                while (p < nl) {
+                    if (*p == '"') {
+                        const char* q = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(nl - p - 1)));
+                        p = q ? q + 1 : nl;
+                    }
+                    const char* c = static_cast<const char*>(std::memchr(p, ',', std::size_t(nl - p)));
+                    ++fields;
+                    p = c ? c + 1 : nl;
+                }
+                p = nl + 1;
+            }
+            kept = std::size_t(end - p);
+            std::memmove(chunk, p, kept);
+        }
+        ::close(fd);
+    }
+    return fields;
 }
 
 double seconds(Clock::duration d)
@@ -168,22 +257,6 @@ double best(int runs, const Run& run)
         fastest = std::min(fastest, seconds(Clock::now() - start));
     }
     return fastest;
-}
-
-std::int64_t plainRead(const std::string& folder)
-{
-    std::int64_t bytes = 0;
-    std::vector<char> chunk(64 * 1024);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const int fd = ::open((entry.path() / journal::fileName).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ssize_t n;
-        while ((n = ::read(fd, chunk.data(), chunk.size())) > 0)
-            bytes += n;
-        ::close(fd);
-    }
-    return bytes;
 }
 
 // getrusage's peak, which Linux keeps across execve (so it can't go below
@@ -240,62 +313,77 @@ std::string peakOfFreshRun(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    using tivirim::progress::readClass;
     if (argc == 3 && std::string(argv[1]) == "--peak") {
         const std::string folder = argv[2];
         std::size_t rows = 0;
+        const std::int64_t before = heapNow.load();
+        heapPeak = before;
+        const auto start = Clock::now();
         if (!folder.empty() && folder != "-")
-            rows = tivirim::progress::readClass(folder).rows.size();
-        std::printf("%s, %zu rows\n", peaks().c_str(), rows);
+            rows = readClass(folder).rows.size();
+        const double wall = seconds(Clock::now() - start);
+        std::printf("heap peak %.2f MiB over %.2f MiB before; %s; %zu rows in %.3f s\n",
+                    double(heapPeak.load() - before) / (1 << 20), double(before) / (1 << 20), peaks().c_str(), rows, wall);
         return 0;
     }
-    const int players = argc > 1 ? std::atoi(argv[1]) : 30;
-    const int days = argc > 2 ? std::atoi(argv[2]) : 365;
-    std::string work = (std::filesystem::temp_directory_path() / "tivirim-progress-bench-XXXXXX").string();
-    if (!::mkdtemp(work.data()))
+    const int players = argc > 1 ? std::atoi(argv[1]) : 25;
+    const int school = argc > 2 ? std::atoi(argv[2]) : 400;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const bool keep = argc > 3;
+    std::string work = keep ? std::string(argv[3]) : (std::filesystem::temp_directory_path() / "tivirim-progress-bench-XXXXXX").string();
+    if (keep ? (std::filesystem::create_directories(work), false) : !::mkdtemp(work.data()))
         return 1;
     const std::string one = work + "/класс";
-    const std::string four = work + "/класс-4";
+    const std::string all = work + "/школа";
     auto start = Clock::now();
-    const std::int64_t lines = makeClass(one, players, days, 1);
-    const std::int64_t fourLines = makeClass(four, players, days, 4);
-    std::printf("written: %d players, %d days: %lld lines (%lld a player), and 4x: %lld lines, in %.1f s\n",
-                players, days, (long long)lines, (long long)(lines / players), (long long)fourLines,
-                seconds(Clock::now() - start));
+    const std::int64_t lines = makeClass(one, players, 365, 1);
+    const std::int64_t schoolLines = makeClass(all, school, 365, 1);
+    std::printf("written: a class of %d journals, %lld lines; a school of %d journals, %lld lines; in %.1f s\n", players,
+                (long long)lines, school, (long long)schoolLines, seconds(Clock::now() - start));
 
-    std::int64_t bytes = plainRead(one);  // the cache warmed
-    tivirim::progress::ClassResult result = tivirim::progress::readClass(one);
-    const double table = best(5, [&] { result = tivirim::progress::readClass(one); });
-    const double plain = best(5, [&] { bytes = plainRead(one); });
-    std::printf("class table, warm: %.3f s for %lld lines, %.1f MB (%.0f ns a line); %zu rows\n", table,
-                (long long)result.report.counts.lines, double(bytes) / 1e6,
-                table * 1e9 / double(result.report.counts.lines), result.rows.size());
-    std::printf("plain read() in 64 KiB chunks: %.3f s; the table takes %.1f times as long\n", plain,
-                table / plain);
-    std::printf("goal: the class table within 1 s warm: %s\n", table <= 1.0 ? "met" : "NOT met");
+    std::int64_t bytes = 0;
+    std::int64_t fields = splitFloor(one, bytes);  // the cache warmed
+    tivirim::progress::ClassResult result = readClass(one, {}, {}, {}, 1);
+    const double floor = best(5, [&] { fields = splitFloor(one, bytes); });
+    const double single = best(5, [&] { result = readClass(one, {}, {}, {}, 1); });
+    const std::string csvOne = tivirim::progress::classTableCsv(result.rows);
+    const double many = best(5, [&] { result = readClass(one); });
+    const bool same = tivirim::progress::classTableCsv(result.rows) == csvOne;
+    std::printf("%d journals, %lld lines, %.1f MB, warm, %u cores:\n", players,
+                (long long)result.report.counts.lines, double(bytes) / 1e6, cores);
+    std::printf("  floor (a minimal splitter, one thread): %.3f s, %lld fields\n", floor, (long long)fields);
+    std::printf("  the class on one thread: %.3f s = %.2f x the floor (goal <= 1.5): %s\n", single, single / floor,
+                single <= 1.5 * floor ? "met" : "NOT met");
+    std::printf("  the class on all cores:  %.3f s = %.2f x the floor (goal <= 0.35): %s; the same table: %s\n", many,
+                many / floor, many <= 0.35 * floor ? "met" : "NOT met", same ? "yes" : "NO");
+
+    splitFloor(all, bytes);
+    const double schoolTime = best(3, [&] { result = readClass(all); });
+    std::printf("a school of %d journals, %lld lines, %.1f MB, warm, all %u cores: %.3f s (goal <= 1 s): %s\n", school,
+                (long long)result.report.counts.lines, double(bytes) / 1e6, cores, schoolTime,
+                schoolTime <= 1.0 ? "met" : "NOT met");
 
     // A class of 25 followed while it is shown: an update with nothing
     // changed looks at the names alone and reads no byte.
     {
-        const std::string followed = work + "/класс-25";
-        makeClass(followed, 25, std::min(days, 60), 1);
-        tivirim::progress::FolderFollower follower(followed, tivirim::progress::FolderFollower::As::Found, {}, {});
+        tivirim::progress::FolderFollower follower(one, tivirim::progress::FolderFollower::As::Found, {}, {});
         follower.update();
         const std::int64_t before = follower.bytesRead();
         bool changed = false;
         const double idle = best(20, [&] { changed = follower.update() || changed; });
-        std::printf("a 25-journal class followed, an update with nothing changed: %.3f ms, %lld bytes read%s\n",
-                    idle * 1e3, (long long)(follower.bytesRead() - before),
-                    changed ? " (and it said something changed)" : "");
+        std::printf("the class followed, an update with nothing changed: %.3f ms, %lld bytes read%s\n", idle * 1e3,
+                    (long long)(follower.bytesRead() - before), changed ? " (and it said something changed)" : "");
     }
 
-    plainRead(four);
     const std::string none = peakOfFreshRun("-");
     const std::string peakOne = peakOfFreshRun(one);
-    const std::string peakFour = peakOfFreshRun(four);
-    std::printf("peak RSS, each a fresh run of this program:\n  reading nothing: %s\n"
-                "  %d players: %s\n  %d players, 4x the lines: %s\n",
-                none.c_str(), players, peakOne.c_str(), players, peakFour.c_str());
+    const std::string peakAll = peakOfFreshRun(all);
+    std::printf("each a fresh run of this program, all cores:\n  reading nothing: %s\n  %d journals: %s\n"
+                "  %d journals: %s (goal: heap peak <= 16 MiB)\n",
+                none.c_str(), players, peakOne.c_str(), school, peakAll.c_str());
     std::error_code ignored;
-    std::filesystem::remove_all(work, ignored);
+    if (!keep)
+        std::filesystem::remove_all(work, ignored);
     return 0;
 }

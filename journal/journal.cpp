@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tivirim::journal {
 
@@ -273,7 +274,61 @@ std::optional<Entry> parseLine(std::string_view line)
     return std::nullopt;
 }
 
-// "2026-12-24T16:45:12.345+03:00" (or "Z" for UTC).
+namespace {
+
+// Two to four decimal digits at a fixed place, or -1.
+int digitsAt(const char* t, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned d = unsigned(t[i]) - '0';
+        if (d > 9)
+            return -1;
+        value = value * 10 + int(d);
+    }
+    return value;
+}
+
+// "2026-12-24T16:45:12.345+03:00" (or "Z" for UTC): the instant in ms since
+// 1970 UTC, read at the fields' fixed places.
+bool instantOf(std::string_view t, std::int64_t& utcMs)
+{
+    if (t.size() != 24 && t.size() != 29)
+        return false;
+    const char* c = t.data();
+    if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.')
+        return false;
+    const int year = digitsAt(c, 4), month = digitsAt(c + 5, 2), day = digitsAt(c + 8, 2);
+    const int hour = digitsAt(c + 11, 2), minute = digitsAt(c + 14, 2), second = digitsAt(c + 17, 2);
+    const int ms = digitsAt(c + 20, 3);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0)
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > daysIn(year, month) || hour > 23 || minute > 59
+        || second > 60)
+        return false;
+    int offset = 0;
+    if (t.size() == 24) {
+        if (c[23] != 'Z')
+            return false;
+    } else {
+        if ((c[23] != '+' && c[23] != '-') || c[26] != ':')
+            return false;
+        const int oh = digitsAt(c + 24, 2), om = digitsAt(c + 27, 2);
+        if (oh < 0 || om < 0 || oh > 23 || om > 59)
+            return false;
+        offset = (oh * 60 + om) * (c[23] == '-' ? -1 : 1);
+    }
+    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const std::int64_t localMs =
+        ((days * 24 + hour) * 60 + minute) * 60000 + std::int64_t(second) * 1000 + ms;
+    utcMs = localMs - std::int64_t(offset) * 60000;
+    return true;
+}
+
+}  // namespace
+
+// The same rules as instantOf, written field by field: the lines of the
+// journal are read by readLine, and this reads a time given alone.
 std::optional<Time> parseTime(std::string_view t)
 {
     auto digits = [&](std::size_t at, std::size_t count) -> std::optional<int> {
@@ -313,6 +368,140 @@ std::optional<Time> parseTime(std::string_view t)
     const std::int64_t localMs =
         ((days * 24 + *hour) * 60 + *minute) * 60000 + std::int64_t(*second) * 1000 + *ms;
     return Time{localMs - std::int64_t(offset) * 60000, std::string(t.substr(0, 10))};
+}
+
+std::optional<std::uint64_t> gameIdNumber(std::string_view id)
+{
+    if (id.size() != 16)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : id) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else
+            return std::nullopt;
+        number = number << 4 | digit;
+    }
+    return number;
+}
+
+std::string gameIdText(std::uint64_t id)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, id >>= 4)
+        text[std::size_t(i)] = hex[id & 15];
+    return text;
+}
+
+bool readLine(std::string_view line, LineView& v)
+{
+    // The fields, split once. A field holding a quote is no field of the
+    // journal's, so a quote doubled inside quotes refuses the line as
+    // surely as text after a closing quote does.
+    std::string_view f[columnCount];
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (std::size_t i = 0;; ++i) {
+        if (i == columnCount)
+            return false;
+        if (p < end && *p == '"') {
+            const char* close = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
+            if (!close || (close + 1 < end && close[1] != ','))
+                return false;
+            f[i] = std::string_view(p + 1, std::size_t(close - p - 1));
+            p = close + 1;
+        } else {
+            const char* comma = static_cast<const char*>(std::memchr(p, ',', std::size_t(end - p)));
+            const char* fieldEnd = comma ? comma : end;
+            f[i] = std::string_view(p, std::size_t(fieldEnd - p));
+            p = fieldEnd;
+        }
+        if (p == end) {
+            if (i != columnCount - 1)
+                return false;
+            break;
+        }
+        ++p;  // the comma
+    }
+    const auto id = gameIdNumber(f[0]);
+    if (!id || !instantOf(f[1], v.utcMs))
+        return false;
+    const auto game = gameOfCode(f[2]);
+    const auto level = count<int>(f[3]);
+    const auto distance = count<int>(f[4]);
+    const auto turned = flag(f[5]);
+    const auto labels = flag(f[6]);
+    if (!game || !level || !distance || !turned || !labels)
+        return false;
+    v.gameId = *id;
+    v.time = f[1];
+    v.localDate = f[1].substr(0, 10);
+    v.game = *game;
+    v.level = *level;
+    v.distance = *distance;
+    v.turned = *turned;
+    v.labels = *labels;
+    if (f[7] == "answer") {
+        const auto right = flag(f[11]);
+        const auto ms = count<std::int64_t>(f[12]);
+        const bool answered = isColour(f[9]) ? f[10].empty() : isSquare(f[9]) && isSquare(f[10]);
+        if (!isSquare(f[8]) || !answered || !right || !ms || !f[13].empty() || !f[14].empty()
+            || !f[15].empty())
+            return false;
+        v.event = Event::Answer;
+        v.target = f[8];
+        v.answer = f[9];
+        v.answerSquare = f[10];
+        v.right = *right;
+        v.ms = *ms;
+        v.end = End::Won;
+        v.score = 0;
+        v.path = 0;
+        return true;
+    }
+    if (f[7] == "end") {
+        const auto endCode = endOfCode(f[13]);
+        const auto score = number<double>(f[14]);
+        const auto path = count<int>(f[15]);
+        if (!endCode || !score || !std::isfinite(*score) || !path || !f[8].empty() || !f[9].empty()
+            || !f[10].empty() || !f[11].empty() || !f[12].empty())
+            return false;
+        v.event = Event::End;
+        v.target = v.answer = v.answerSquare = {};
+        v.right = false;
+        v.ms = 0;
+        v.end = *endCode;
+        v.score = *score;
+        v.path = *path;
+        return true;
+    }
+    return false;
+}
+
+Entry entryOf(const LineView& v)
+{
+    Entry e;
+    e.gameId = gameIdText(v.gameId);
+    e.time = std::string(v.time);
+    e.game = v.game;
+    e.level = v.level;
+    e.distance = v.distance;
+    e.turned = v.turned;
+    e.labels = v.labels;
+    e.event = v.event;
+    e.target = std::string(v.target);
+    e.answer = std::string(v.answer);
+    e.answerSquare = std::string(v.answerSquare);
+    e.right = v.right;
+    e.ms = v.ms;
+    e.end = v.end;
+    e.score = v.score;
+    e.path = v.path;
+    return e;
 }
 
 std::string formatTime(int year, int month, int day, int hour, int minute, int second,

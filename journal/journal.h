@@ -83,6 +83,38 @@ std::string formatLine(const Entry& entry);
 // the columns above say, so that a line cut short and continued by another
 // copy's line is none.
 std::optional<Entry> parseLine(std::string_view line);
+// One line read in place, as parseLine reads it but with no copy: the
+// text fields are views into the line's own bytes (inside their quotes,
+// when quoted), valid while those are; the time is read once.
+struct LineView {
+    std::uint64_t gameId = 0;       // the 16 hexadecimal digits as a number
+    std::string_view time;          // as written
+    std::int64_t utcMs = 0;         // the instant, ms since 1970 UTC
+    std::string_view localDate;     // the time's first ten characters
+    Game game = Game::Click;
+    int level = 0;
+    int distance = 0;
+    bool turned = false;
+    bool labels = true;
+    Event event = Event::Answer;
+    std::string_view target;
+    std::string_view answer;
+    std::string_view answerSquare;
+    bool right = false;
+    std::int64_t ms = 0;
+    End end = End::Won;
+    double score = 0;
+    int path = 0;
+};
+// The same lines as parseLine, with the same meaning; false for any line
+// parseLine refuses (what out then holds is of no use).
+bool readLine(std::string_view line, LineView& out);
+// The entry a line read in place stands for.
+Entry entryOf(const LineView& view);
+// A game's id of 16 lowercase hexadecimal digits as a number, and back.
+std::optional<std::uint64_t> gameIdNumber(std::string_view id);
+std::string gameIdText(std::uint64_t id);
+
 // The fields of one CSV line; nothing for a quote that is never closed or
 // stray text after a closing quote.
 std::optional<std::vector<std::string>> splitFields(std::string_view line);

@@ -1,46 +1,86 @@
 #include "journal/journal_reader.h"
 
+#include <cstring>
+
 namespace tivirim::journal {
 
-JournalReader::JournalReader(Sink sink) : sink_(std::move(sink)) {}
+namespace {
+
+// The header without its line break.
+std::string_view headerText()
+{
+    static const std::string_view text = std::string_view(headerLine()).substr(0, headerLine().size() - 2);
+    return text;
+}
+
+}  // namespace
+
+JournalReader::JournalReader(Sink sink)
+    : sink_([entrySink = std::move(sink)](const LineView& view) { entrySink(entryOf(view)); })
+{
+}
+
+JournalReader::JournalReader(ViewSink sink) : sink_(std::move(sink)) {}
 
 void JournalReader::feed(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::size_t newline = bytes.find('\n');
-        const std::string_view part = bytes.substr(0, newline);
-        if (!overlong_) {
-            if (line_.size() + part.size() > maxLine) {
-                overlong_ = true;
-                line_.clear();
-            } else {
-                line_.append(part);
+        const char* found = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+        const std::size_t length = found ? std::size_t(found - bytes.data()) : bytes.size();
+        const std::string_view part = bytes.substr(0, length);
+        if (!found) {
+            // A line the bytes end inside, kept for the bytes to come.
+            if (!overlong_) {
+                if (line_.size() + part.size() > maxLine) {
+                    overlong_ = true;
+                    line_.clear();
+                } else {
+                    line_.append(part);
+                }
             }
-        }
-        if (newline == std::string_view::npos)
             return;
-        endLine();
-        bytes.remove_prefix(newline + 1);
+        }
+        if (overlong_) {
+            endLine({});
+        } else if (line_.empty()) {
+            if (part.size() > maxLine) {
+                overlong_ = true;
+                endLine({});
+            } else {
+                endLine(part);
+            }
+        } else if (line_.size() + part.size() > maxLine) {
+            overlong_ = true;
+            line_.clear();
+            endLine({});
+        } else {
+            line_.append(part);
+            endLine(line_);
+        }
+        line_.clear();
+        overlong_ = false;
+        bytes.remove_prefix(length + 1);
     }
 }
 
-void JournalReader::endLine()
+void JournalReader::endLine(std::string_view line)
 {
     ++counts_.lines;
-    if (!overlong_ && !line_.empty() && line_.back() == '\r')
-        line_.pop_back();
     if (overlong_) {
         ++counts_.skipped;
-    } else if (std::string_view(headerLine()).substr(0, headerLine().size() - 2) == line_) {
-        // the header, written when the file was made
-    } else if (auto entry = parseLine(line_)) {
+        return;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line == headerText())
+        return;  // the header, written when the file was made
+    LineView view;
+    if (readLine(line, view)) {
         ++counts_.entries;
-        sink_(*entry);
+        sink_(view);
     } else {
         ++counts_.skipped;
     }
-    line_.clear();
-    overlong_ = false;
 }
 
 void JournalReader::finish()

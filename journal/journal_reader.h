@@ -1,6 +1,7 @@
 // Reading a journal as its bytes come, chunk by chunk, with memory bounded
 // by the longest line kept: a line longer than any the game writes is
-// skipped without being held.
+// skipped without being held. Lines whole in a chunk are read where they
+// stand; only a line the chunk ends inside is kept for the next.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,13 @@ struct ReadCounts {
 class JournalReader {
 public:
     using Sink = std::function<void(const Entry&)>;
+    // Each entry read in place: its views last only for the call.
+    using ViewSink = std::function<void(const LineView&)>;
     // Longer lines are skipped; the game's lines are a few hundred bytes.
     static constexpr std::size_t maxLine = 4096;
 
     explicit JournalReader(Sink sink);
+    explicit JournalReader(ViewSink sink);
     void feed(std::string_view bytes);
     // The end of the bytes: a last line with no line break is torn (a copy
     // was killed while writing it) and skipped.
@@ -36,9 +40,9 @@ public:
     const ReadCounts& counts() const { return counts_; }
 
 private:
-    void endLine();
+    void endLine(std::string_view line);
 
-    Sink sink_;
+    ViewSink sink_;
     std::string line_;
     bool overlong_ = false;
     ReadCounts counts_;

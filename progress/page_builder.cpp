@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "grid/square_table.h"
@@ -15,48 +16,105 @@ using journal::Game;
 
 namespace {
 
-const Square* squareOf(const std::string& name)
+// A square's cell on the tour board by its normal name, "a1".."h8"; -1 for
+// any other text.
+int cellOf(std::string_view name)
 {
-    return squareNamed(name);
+    if (name.size() != 2 || name[0] < 'a' || name[0] > 'h' || name[1] < '1' || name[1] > '8')
+        return -1;
+    return (name[1] - '1') * 8 + (name[0] - 'a');
 }
 
 // The cell of the button a target is found at: on the turned board the
 // button whose turned name is the target, the square opposite through the
 // board's centre.
-Cell placeOnScreen(const Square& target, bool turned)
+int placeOnScreen(int cell, bool turned)
 {
-    return turned ? 63 - target.cell : target.cell;
+    return turned ? 63 - cell : cell;
 }
 
-// A journal's game id, 16 lowercase hexadecimal digits, as a number.
-std::optional<std::uint64_t> idNumber(const std::string& id)
+Cell placeOnScreen(const Square& target, bool turned)
 {
-    if (id.size() != 16)
-        return std::nullopt;
-    std::uint64_t number = 0;
-    for (const char c : id) {
-        int digit;
+    return placeOnScreen(target.cell, turned);
+}
+
+// A local date "2026-12-24" as 20261224, and back.
+std::int32_t dateNumber(std::string_view date)
+{
+    std::int32_t n = 0;
+    for (const char c : date)
         if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return std::nullopt;
-        number = number << 4 | std::uint64_t(digit);
-    }
-    return number;
+            n = n * 10 + (c - '0');
+    return n;
+}
+
+std::string dateText(std::int32_t n)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", int(n / 10000), int(n / 100 % 100), int(n % 100));
+    return buffer;
+}
+
+bool wholeScore(double score)
+{
+    return score == std::trunc(score) && std::fabs(score) < 9e18;
 }
 
 }  // namespace
 
+bool EndedIds::contains(std::uint64_t id) const
+{
+    for (std::size_t r = 0; r < runStarts_.size(); ++r) {
+        const auto begin = ids_.begin() + runStarts_[r];
+        const auto end = r + 1 < runStarts_.size() ? ids_.begin() + runStarts_[r + 1] : ids_.end();
+        if (std::binary_search(begin, end, id))
+            return true;
+    }
+    return false;
+}
+
+void EndedIds::insert(std::uint64_t id)
+{
+    runStarts_.push_back(std::uint32_t(ids_.size()));
+    ids_.push_back(id);
+    // A run no shorter than the one before it merges into it.
+    while (runStarts_.size() >= 2) {
+        const std::size_t last = runStarts_.back();
+        const std::size_t before = runStarts_[runStarts_.size() - 2];
+        if (ids_.size() - last < last - before)
+            break;
+        std::inplace_merge(ids_.begin() + std::ptrdiff_t(before), ids_.begin() + std::ptrdiff_t(last), ids_.end());
+        runStarts_.pop_back();
+    }
+}
+
+struct PageBuilder::Line {
+    GameKey key;
+    std::int64_t utcMs = 0;
+    std::string_view localDate;
+    std::string_view time;
+    Game game = Game::Click;
+    int level = 0;
+    bool turned = false;
+    Event event = Event::Answer;
+    std::string_view target;
+    std::string_view answer;
+    std::string_view answerSquare;
+    bool right = false;
+    std::int64_t ms = 0;
+    double score = 0;
+};
+
 PageBuilder::PageBuilder(std::string name, ReadOptions options, Detail detail)
 {
     options_ = std::move(options);
-    squareTimes_ = detail == Detail::Page;
-    page_.name = std::move(name);
+    pageDetail_ = detail == Detail::Page;
+    if (pageDetail_)
+        times_ = DeepPtr<SquareTimes>(std::make_unique<SquareTimes>());
+    name_ = std::move(name);
 }
 
-PageBuilder::PageBuilder(const PageBuilder& other) : PageTally(other)
+PageBuilder::PageBuilder(const PageBuilder& other) : PageTally(other), class_(other.class_)
 {
     reindex();
 }
@@ -64,8 +122,8 @@ PageBuilder::PageBuilder(const PageBuilder& other) : PageTally(other)
 PageBuilder& PageBuilder::operator=(const PageBuilder& other)
 {
     if (this != &other) {
-        PageTally::operator=(other);
-        reindex();
+        PageBuilder copy(other);
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -74,121 +132,221 @@ void PageBuilder::reindex()
 {
     openById_.clear();
     for (auto it = open_.begin(); it != open_.end(); ++it)
-        openById_.emplace(it->id, it);
+        openById_.emplace(it->key, it);
 }
 
-bool PageBuilder::endWasRead(const std::string& id) const
+std::list<PageBuilder::OpenGame>::iterator PageBuilder::findOpen(const GameKey& key)
 {
-    if (const auto number = idNumber(id))
-        return ended_.count(*number) > 0;
-    return endedByName_.count(id) > 0;
+    // Most lines are of the game written to last.
+    if (!open_.empty() && open_.front().key == key)
+        return open_.begin();
+    const auto found = openById_.find(key);
+    return found == openById_.end() ? open_.end() : found->second;
 }
 
-void PageBuilder::noteEnd(const std::string& id)
+bool PageBuilder::endWasRead(const GameKey& key) const
 {
-    if (const auto number = idNumber(id))
-        ended_.insert(*number);
+    if (key.named)
+        return std::binary_search(endedNamed_.begin(), endedNamed_.end(), key.named);
+    return ended_.contains(key.number);
+}
+
+void PageBuilder::noteEnd(const GameKey& key)
+{
+    if (key.named)
+        endedNamed_.insert(std::lower_bound(endedNamed_.begin(), endedNamed_.end(), key.named), key.named);
     else
-        endedByName_.insert(id);
+        ended_.insert(key.number);
 }
 
-bool PageBuilder::inPeriod(const std::string& localDate) const
+bool PageBuilder::inPeriod(std::string_view localDate) const
 {
     const Period& period = options_.period;
     return (period.from.empty() || localDate >= period.from) && (period.to.empty() || localDate <= period.to);
 }
 
-void PageBuilder::tally(Tally& square, const Entry& entry) const
+PageBuilder::DateAnswers& PageBuilder::dateOf(std::string_view localDate)
 {
-    ++square.answers;
-    if (entry.right) {
-        if (squareTimes_)
-            square.right.add(entry.ms);
-    } else {
-        ++square.wrong;
-    }
+    const std::int32_t date = dateNumber(localDate);
+    if (lastDate_ < byDate_.size() && byDate_[lastDate_].date == date)
+        return byDate_[lastDate_];
+    auto it = std::lower_bound(byDate_.begin(), byDate_.end(), date,
+                               [](const DateAnswers& d, std::int32_t n) { return d.date < n; });
+    if (it == byDate_.end() || it->date != date)
+        it = byDate_.insert(it, DateAnswers{date, 0, 0});
+    lastDate_ = std::size_t(it - byDate_.begin());
+    return *it;
 }
 
-PageBuilder::OpenGame& PageBuilder::openGame(const Entry& entry, const journal::Time& time)
+// A page keeps the first of the latest times it reads. A class page, told
+// by rows in an order that depends on how the reading went (the threads,
+// the updates), keeps of one instant written twice the text that sorts
+// last, so that it is the same however the rows came.
+void PageBuilder::countPlayed(std::int64_t utcMs, std::string_view time, bool byRow)
 {
-    const auto found = openById_.find(entry.gameId);
-    if (found != openById_.end()) {
-        open_.splice(open_.begin(), open_, found->second);
-        OpenGame& game = *found->second;
-        if (time.utcMs < game.firstUtc) {
-            game.firstUtc = time.utcMs;
-            game.firstDate = time.localDate;
+    if (!lastPlayedUtcMs_ || utcMs > *lastPlayedUtcMs_
+        || (byRow && utcMs == *lastPlayedUtcMs_ && time > std::string_view(lastPlayed_))) {
+        lastPlayedUtcMs_ = utcMs;
+        lastPlayed_.assign(time);
+    }
+    if (class_)
+        class_->countPlayed(utcMs, time, true);
+}
+
+void PageBuilder::countUnplaced()
+{
+    ++unplaced_;
+    if (class_)
+        class_->countUnplaced();
+}
+
+void PageBuilder::countAnswer(const Line& line, int cell)
+{
+    ++answers_;
+    KindTally& kind = kinds_[std::size_t(line.game)];
+    ++kind.answers;
+    DateAnswers& date = dateOf(line.localDate);
+    ++date.answers;
+    if (line.right) {
+        ++rightAnswers_;
+        ++kind.right;
+        ++date.right;
+        if (line.game != Game::Click)
+            kind.rightMs.add(line.ms);
+    }
+    if (line.game != Game::Tour) {
+        if (cell < 0) {
+            ++unplaced_;
+        } else if (line.game == Game::Colour) {
+            Counts& square = colour_[std::size_t(cell)];
+            ++square.answers;
+            if (!line.right)
+                ++square.wrong;
+            else if (times_)
+                times_->colour[std::size_t(cell)].add(line.ms);
+        } else {
+            const std::size_t place = std::size_t(placeOnScreen(cell, line.turned));
+            Counts& square = (line.turned ? clickTurned_ : clickAsItStands_)[place];
+            ++square.answers;
+            if (!line.right) {
+                ++square.wrong;
+            } else {
+                if (times_)
+                    (line.turned ? times_->clickTurned : times_->clickAsItStands)[place].add(line.ms);
+                clickFind_.add(line.ms);
+            }
         }
-        game.lastUtc = std::max(game.lastUtc, time.utcMs);
+    }
+    if (class_)
+        class_->countAnswer(line, cell);
+}
+
+void PageBuilder::countGame(std::string_view firstDate, std::int64_t span, const Line* end)
+{
+    ++games_;
+    if (pageDetail_) {
+        DayPlay& day = days_[std::string(firstDate)];
+        ++day.games;
+        if (span >= 0 && span <= longestGameMs)
+            day.playedMs += span;
+        if (end) {
+            auto& best = day.bestScore;
+            const auto known = best.find(end->game);
+            if (known == best.end() || end->score > known->second)
+                best[end->game] = end->score;
+            auto& levels = day.bestByLevel[end->game];
+            const auto level = levels.find(end->level);
+            if (level == levels.end() || end->score > level->second)
+                levels[end->level] = end->score;
+            if (end->level >= 0 && end->level <= maxLevel) {
+                ScoreSum& sum = scores_[end->game][end->level];
+                if (sum.games == 0 || end->score > sum.best)
+                    sum.best = end->score;
+                ++sum.games;
+                if (wholeScore(end->score))
+                    sum.wholeSum += __int128(std::int64_t(end->score));
+                else
+                    sum.otherSum += end->score;
+            }
+        }
+    }
+    if (class_)
+        class_->countGame(firstDate, span, end);
+}
+
+// A page keeps the first of the longest runs; a class page, of equal ones,
+// the least by its squares, whatever order the rows came in.
+void PageBuilder::countRun(const std::vector<signed char>& run, bool byRow)
+{
+    if (pageDetail_
+        && (run.size() > bestTour_.size() || (byRow && run.size() == bestTour_.size() && run < bestTour_)))
+        bestTour_ = run;
+    if (class_)
+        class_->countRun(run, true);
+}
+
+PageBuilder::OpenGame& PageBuilder::openGame(std::list<OpenGame>::iterator found, const Line& line)
+{
+    if (found != open_.end()) {
+        if (found != open_.begin())
+            open_.splice(open_.begin(), open_, found);
+        OpenGame& game = *found;
+        if (line.utcMs < game.firstUtc) {
+            game.firstUtc = line.utcMs;
+            std::copy(line.localDate.begin(), line.localDate.end(), game.firstDate.begin());
+        }
+        game.lastUtc = std::max(game.lastUtc, line.utcMs);
         return game;
     }
     if (open_.size() >= maxOpenGames)
         endGame(std::prev(open_.end()), nullptr);
-    open_.push_front(OpenGame{entry.gameId, time.utcMs, time.utcMs, time.localDate, {}});
-    openById_.emplace(entry.gameId, open_.begin());
+    OpenGame game;
+    game.key = line.key;
+    game.firstUtc = game.lastUtc = line.utcMs;
+    std::copy(line.localDate.begin(), line.localDate.end(), game.firstDate.begin());
+    open_.push_front(std::move(game));
+    openById_.emplace(line.key, open_.begin());
     return open_.front();
 }
 
 void PageBuilder::endRun(OpenGame& game)
 {
-    if (game.run.size() > bestTour_.size())
-        bestTour_ = game.run;
+    if (!game.run.empty())
+        countRun(game.run, false);
     game.run.clear();
 }
 
-void PageBuilder::endGame(std::list<OpenGame>::iterator it, const Entry* end)
+void PageBuilder::endGame(std::list<OpenGame>::iterator it, const Line* end)
 {
     OpenGame& game = *it;
-    const std::int64_t span = game.lastUtc - game.firstUtc;
-    DayPlay& day = page_.days[game.firstDate];
-    ++day.games;
-    ++page_.games;
-    if (span >= 0 && span <= longestGameMs)
-        day.playedMs += span;
     endRun(game);
-    if (end) {
-        auto& best = day.bestScore;
-        const auto known = best.find(end->game);
-        if (known == best.end() || end->score > known->second)
-            best[end->game] = end->score;
-        auto& levels = day.bestByLevel[end->game];
-        const auto level = levels.find(end->level);
-        if (level == levels.end() || end->score > level->second)
-            levels[end->level] = end->score;
-        if (end->level >= 0 && end->level <= maxLevel) {
-            ScoreSum& sum = scores_[end->game][end->level];
-            if (sum.games == 0 || end->score > sum.best)
-                sum.best = end->score;
-            ++sum.games;
-            sum.sum += end->score;
-        }
-    }
-    openById_.erase(game.id);
+    countGame(std::string_view(game.firstDate.data(), game.firstDate.size()), game.lastUtc - game.firstUtc, end);
+    openById_.erase(game.key);
     open_.erase(it);
 }
 
-void PageBuilder::tourMove(OpenGame& game, const Entry& entry)
+void PageBuilder::tourMove(OpenGame& game, const Line& line)
 {
     // The square clicked by its place: the normal name, where there is one.
-    const Square* to = squareOf(entry.answerSquare);
-    if (!to)
-        to = squareOf(entry.answer);
-    const Square* from = squareOf(entry.target);
-    if (!from || !to) {
-        ++page_.unplaced;
+    int to = cellOf(line.answerSquare);
+    if (to < 0)
+        to = cellOf(line.answer);
+    const int from = cellOf(line.target);
+    if (from < 0 || to < 0) {
+        countUnplaced();
         endRun(game);
         return;
     }
-    if (!entry.right) {
+    if (!line.right) {
         endRun(game);  // the knight stays; a new run starts from its square
         return;
     }
-    if (!game.run.empty() && game.run.back() != from->cell)
+    if (!game.run.empty() && game.run.back() != from)
         endRun(game);  // not where the last move left the knight
     if (game.run.empty())
-        game.run.push_back(static_cast<signed char>(from->cell));
+        game.run.push_back(static_cast<signed char>(from));
     if (game.run.size() < maxTourSquares)
-        game.run.push_back(static_cast<signed char>(to->cell));
+        game.run.push_back(static_cast<signed char>(to));
 }
 
 void PageBuilder::add(const Entry& entry)
@@ -196,93 +354,226 @@ void PageBuilder::add(const Entry& entry)
     const auto time = journal::parseTime(entry.time);
     if (!time)
         return;  // the reader passes only entries with a time
-    if (options_.nowUtcMs && time->utcMs > *options_.nowUtcMs + aheadLimitMs) {
-        ++page_.futureLines;
-        return;
+    Line line;
+    if (const auto number = journal::gameIdNumber(entry.gameId)) {
+        line.key.number = *number;
+    } else {
+        const std::size_t known = std::size_t(std::find(names_.begin(), names_.end(), entry.gameId) - names_.begin());
+        if (known == names_.size())
+            names_.push_back(entry.gameId);
+        line.key.named = std::uint32_t(known + 1);
     }
-    if (endWasRead(entry.gameId)) {
-        ++page_.repeatedLines;
-        return;
-    }
-    if (entry.event == Event::End)
-        noteEnd(entry.gameId);
-    if (!inPeriod(time->localDate))
-        return;
-    if (!page_.lastPlayedUtcMs || time->utcMs > *page_.lastPlayedUtcMs) {
-        page_.lastPlayedUtcMs = time->utcMs;
-        page_.lastPlayed = entry.time;
-    }
-    OpenGame& game = openGame(entry, *time);
-    if (entry.event == Event::End) {
-        endGame(openById_.at(entry.gameId), &entry);
-        return;
-    }
-    ++page_.answers;
-    KindTally& kind = kinds_[entry.game];
-    ++kind.answers;
-    DateAnswers& date = byDate_[time->localDate];
-    ++date.answers;
-    if (entry.right) {
-        ++page_.rightAnswers;
-        ++kind.right;
-        ++date.right;
-        if (entry.game != Game::Click)
-            kind.rightMs.add(entry.ms);
-    }
-    if (entry.game == Game::Tour) {
-        tourMove(game, entry);
-        return;
-    }
-    const Square* target = squareOf(entry.target);
-    if (!target) {
-        ++page_.unplaced;
-        return;
-    }
-    if (entry.game == Game::Colour) {
-        tally(colour_[std::size_t(target->cell)], entry);
-        return;
-    }
-    auto& map = entry.turned ? clickTurned_ : clickAsItStands_;
-    tally(map[std::size_t(placeOnScreen(*target, entry.turned))], entry);
-    if (entry.right)
-        clickFind_.add(entry.ms);
+    line.utcMs = time->utcMs;
+    line.localDate = time->localDate;
+    line.time = entry.time;
+    line.game = entry.game;
+    line.level = entry.level;
+    line.turned = entry.turned;
+    line.event = entry.event;
+    line.target = entry.target;
+    line.answer = entry.answer;
+    line.answerSquare = entry.answerSquare;
+    line.right = entry.right;
+    line.ms = entry.ms;
+    line.score = entry.score;
+    addLine(line);
 }
 
-SquareAnswers PageBuilder::answersOf(const Tally& tally)
+void PageBuilder::add(const journal::LineView& v)
 {
-    return SquareAnswers{tally.answers, tally.wrong, tally.right.median()};
+    Line line;
+    line.key.number = v.gameId;
+    line.utcMs = v.utcMs;
+    line.localDate = v.localDate;
+    line.time = v.time;
+    line.game = v.game;
+    line.level = v.level;
+    line.turned = v.turned;
+    line.event = v.event;
+    line.target = v.target;
+    line.answer = v.answer;
+    line.answerSquare = v.answerSquare;
+    line.right = v.right;
+    line.ms = v.ms;
+    line.score = v.score;
+    addLine(line);
 }
 
-PlayerPage PageBuilder::finish()
+void PageBuilder::addLine(const Line& line)
+{
+    if (options_.nowUtcMs && line.utcMs > *options_.nowUtcMs + aheadLimitMs) {
+        ++futureLines_;
+        if (class_)
+            ++class_->futureLines_;
+        return;
+    }
+    // An open game's end was read only when its end line fell out of the
+    // period; any other game's is looked up among the ended ones.
+    auto found = findOpen(line.key);
+    if (found != open_.end() ? found->endRead : endWasRead(line.key)) {
+        ++repeatedLines_;
+        if (class_)
+            ++class_->repeatedLines_;
+        return;
+    }
+    if (line.event == Event::End) {
+        noteEnd(line.key);
+        if (found != open_.end())
+            found->endRead = true;
+    }
+    if (!inPeriod(line.localDate))
+        return;
+    countPlayed(line.utcMs, line.time, false);
+    OpenGame& game = openGame(found, line);
+    if (line.event == Event::End) {
+        endGame(open_.begin(), &line);
+        return;
+    }
+    countAnswer(line, line.game == Game::Tour ? -1 : cellOf(line.target));
+    if (line.game == Game::Tour)
+        tourMove(game, line);
+}
+
+void PageBuilder::merge(const PageBuilder& later)
+{
+    games_ += later.games_;
+    answers_ += later.answers_;
+    rightAnswers_ += later.rightAnswers_;
+    unplaced_ += later.unplaced_;
+    repeatedLines_ += later.repeatedLines_;
+    futureLines_ += later.futureLines_;
+    if (later.lastPlayedUtcMs_
+        && (!lastPlayedUtcMs_ || *later.lastPlayedUtcMs_ > *lastPlayedUtcMs_
+            || (*later.lastPlayedUtcMs_ == *lastPlayedUtcMs_ && later.lastPlayed_ > lastPlayed_))) {
+        lastPlayedUtcMs_ = later.lastPlayedUtcMs_;
+        lastPlayed_ = later.lastPlayed_;
+    }
+    for (std::size_t c = 0; c < 64; ++c) {
+        clickAsItStands_[c].answers += later.clickAsItStands_[c].answers;
+        clickAsItStands_[c].wrong += later.clickAsItStands_[c].wrong;
+        clickTurned_[c].answers += later.clickTurned_[c].answers;
+        clickTurned_[c].wrong += later.clickTurned_[c].wrong;
+        colour_[c].answers += later.colour_[c].answers;
+        colour_[c].wrong += later.colour_[c].wrong;
+        if (times_ && later.times_) {
+            times_->clickAsItStands[c].merge(later.times_->clickAsItStands[c]);
+            times_->clickTurned[c].merge(later.times_->clickTurned[c]);
+            times_->colour[c].merge(later.times_->colour[c]);
+        }
+    }
+    clickFind_.merge(later.clickFind_);
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        kinds_[k].answers += later.kinds_[k].answers;
+        kinds_[k].right += later.kinds_[k].right;
+        kinds_[k].rightMs.merge(later.kinds_[k].rightMs);
+    }
+    std::vector<DateAnswers> dates;
+    dates.reserve(byDate_.size() + later.byDate_.size());
+    auto mine = byDate_.begin();
+    auto theirs = later.byDate_.begin();
+    while (mine != byDate_.end() || theirs != later.byDate_.end()) {
+        if (theirs == later.byDate_.end() || (mine != byDate_.end() && mine->date < theirs->date)) {
+            dates.push_back(*mine++);
+        } else if (mine == byDate_.end() || theirs->date < mine->date) {
+            dates.push_back(*theirs++);
+        } else {
+            dates.push_back(DateAnswers{mine->date, mine->answers + theirs->answers, mine->right + theirs->right});
+            ++mine;
+            ++theirs;
+        }
+    }
+    byDate_ = std::move(dates);
+    lastDate_ = 0;
+    for (const auto& [date, play] : later.days_) {
+        DayPlay& day = days_[date];
+        day.games += play.games;
+        day.playedMs += play.playedMs;
+        for (const auto& [game, score] : play.bestScore) {
+            const auto known = day.bestScore.find(game);
+            if (known == day.bestScore.end() || score > known->second)
+                day.bestScore[game] = score;
+        }
+        for (const auto& [game, levels] : play.bestByLevel) {
+            auto& mineLevels = day.bestByLevel[game];
+            for (const auto& [level, score] : levels) {
+                const auto known = mineLevels.find(level);
+                if (known == mineLevels.end() || score > known->second)
+                    mineLevels[level] = score;
+            }
+        }
+    }
+    if (later.bestTour_.size() > bestTour_.size()
+        || (later.bestTour_.size() == bestTour_.size() && later.bestTour_ < bestTour_))
+        bestTour_ = later.bestTour_;
+    for (const auto& [game, levels] : later.scores_) {
+        for (const auto& [level, sum] : levels) {
+            ScoreSum& mineSum = scores_[game][level];
+            if (mineSum.games == 0 || (sum.games > 0 && sum.best > mineSum.best))
+                mineSum.best = sum.best;
+            mineSum.games += sum.games;
+            mineSum.wholeSum += sum.wholeSum;
+            mineSum.otherSum += sum.otherSum;
+        }
+    }
+}
+
+void PageBuilder::compact()
+{
+    ended_.compact();
+    byDate_.shrink_to_fit();
+}
+
+void PageBuilder::endOpenGames()
 {
     // The oldest first, as the cap would have ended them.
     while (!open_.empty())
         endGame(std::prev(open_.end()), nullptr);
+}
+
+PlayerPage PageBuilder::finish()
+{
+    endOpenGames();
+    PlayerPage page;
+    page.name = name_;
+    page.games = games_;
+    page.answers = answers_;
+    page.rightAnswers = rightAnswers_;
+    page.unplaced = unplaced_;
+    page.repeatedLines = repeatedLines_;
+    page.futureLines = futureLines_;
+    page.lastPlayed = lastPlayed_;
+    page.lastPlayedUtcMs = lastPlayedUtcMs_;
+    page.days = days_;
+    auto answersOf = [](const Counts& counts, const TimeMedian* times) {
+        return SquareAnswers{counts.answers, counts.wrong, times ? times->median() : std::nullopt};
+    };
     for (std::size_t c = 0; c < 64; ++c) {
-        page_.clickAsItStands[c] = answersOf(clickAsItStands_[c]);
-        page_.clickTurned[c] = answersOf(clickTurned_[c]);
-        page_.colour[c] = answersOf(colour_[c]);
+        page.clickAsItStands[c] = answersOf(clickAsItStands_[c], times_ ? &times_->clickAsItStands[c] : nullptr);
+        page.clickTurned[c] = answersOf(clickTurned_[c], times_ ? &times_->clickTurned[c] : nullptr);
+        page.colour[c] = answersOf(colour_[c], times_ ? &times_->colour[c] : nullptr);
     }
-    page_.medianFindMs = clickFind_.median();
-    page_.kinds.clear();
-    for (const auto& [game, kind] : kinds_) {
+    page.medianFindMs = clickFind_.median();
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        const KindTally& kind = kinds_[k];
+        if (kind.answers == 0)
+            continue;
+        const Game game = static_cast<Game>(k);
         // «Нажми на поле» is timed by its finds, as the page's median.
         const auto median = game == Game::Click ? clickFind_.median() : kind.rightMs.median();
-        page_.kinds[game] = KindFigures{kind.answers, kind.right, median};
+        page.kinds[game] = KindFigures{kind.answers, kind.right, median};
     }
-    page_.trend = trend();
-    page_.bestTour.clear();
+    page.trend = trend();
     for (const signed char cell : bestTour_)
-        page_.bestTour.push_back(squareAt(cell % 8 + 1, cell / 8 + 1).normalName);
-    page_.scores.clear();
+        page.bestTour.push_back(squareAt(cell % 8 + 1, cell / 8 + 1).normalName);
     for (const auto& [game, levels] : scores_) {
         for (const auto& [level, sum] : levels) {
-            const long double average = sum.sum / static_cast<long double>(sum.games);
-            page_.scores[game][level] =
+            const long double total = static_cast<long double>(sum.wholeSum) + sum.otherSum;
+            const long double average = total / static_cast<long double>(sum.games);
+            page.scores[game][level] =
                 LevelScores{sum.games, sum.best, std::min(static_cast<double>(average), sum.best)};
         }
     }
-    return page_;
+    return page;
 }
 
 Trend PageBuilder::trend() const
@@ -292,18 +583,21 @@ Trend PageBuilder::trend() const
     if (!options_.today.empty() && (end.empty() || options_.today < end))
         end = options_.today;
     if (end.empty() && !byDate_.empty())
-        end = byDate_.rbegin()->first;
+        end = dateText(byDate_.back().date);
     if (end.empty())
         return trend;
     const std::string recentFrom = addDays(end, -(trendDays - 1));
     const std::string earlierFrom = addDays(end, -(2 * trendDays - 1));
-    for (auto it = byDate_.lower_bound(earlierFrom); it != byDate_.end() && it->first <= end; ++it) {
-        if (it->first >= recentFrom) {
-            trend.recentAnswers += it->second.answers;
-            trend.recentRight += it->second.right;
+    for (const DateAnswers& d : byDate_) {
+        const std::string date = dateText(d.date);
+        if (date < earlierFrom || date > end)
+            continue;
+        if (date >= recentFrom) {
+            trend.recentAnswers += d.answers;
+            trend.recentRight += d.right;
         } else {
-            trend.earlierAnswers += it->second.answers;
-            trend.earlierRight += it->second.right;
+            trend.earlierAnswers += d.answers;
+            trend.earlierRight += d.right;
         }
     }
     trend.word = trendWord(trend);

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "journal/journal.h"
@@ -20,13 +22,71 @@
 
 namespace tivirim::progress {
 
+// A game's key: the journal's 16 hexadecimal digits as a number, or (for
+// an entry given by hand with any other id) the place of its name among
+// the names the builder has met, counted from 1.
+struct GameKey {
+    std::uint64_t number = 0;
+    std::uint32_t named = 0;
+    bool operator==(const GameKey&) const = default;
+};
+struct GameKeyHash {
+    std::size_t operator()(const GameKey& key) const
+    {
+        return std::size_t(key.number * 0x9e3779b97f4a7c15ULL) ^ key.named;
+    }
+};
+
+// The ids of ended games, 8 bytes each: sorted runs whose sizes halve from
+// the first to the last, as a binary counter merges them, so that an
+// insertion costs little and a look-up searches a few runs.
+class EndedIds {
+public:
+    bool contains(std::uint64_t id) const;
+    void insert(std::uint64_t id);
+    std::size_t size() const { return ids_.size(); }
+    // Gives back the room kept for more.
+    void compact() { ids_.shrink_to_fit(); }
+
+private:
+    std::vector<std::uint64_t> ids_;
+    std::vector<std::uint32_t> runStarts_;
+};
+
+// An owned object that copies with its owner.
+template <typename T>
+class DeepPtr {
+public:
+    DeepPtr() = default;
+    explicit DeepPtr(std::unique_ptr<T> p) : p_(std::move(p)) {}
+    DeepPtr(const DeepPtr& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
+    DeepPtr& operator=(const DeepPtr& other)
+    {
+        if (this != &other)
+            p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
+        return *this;
+    }
+    DeepPtr(DeepPtr&&) noexcept = default;
+    DeepPtr& operator=(DeepPtr&&) noexcept = default;
+    T* operator->() const { return p_.get(); }
+    explicit operator bool() const { return bool(p_); }
+
+private:
+    std::unique_ptr<T> p_;
+};
+
 // What a page builder has reckoned so far, all of it but the index of its
 // open games (iterators into its own list, which a copy must make anew).
 struct PageTally {
-    struct Tally {
+    struct Counts {
         std::int64_t answers = 0;
         std::int64_t wrong = 0;
-        TimeMedian right;  // the times of the right answers
+    };
+    // The times of the right answers of each square, kept for a page.
+    struct SquareTimes {
+        std::array<TimeMedian, 64> clickAsItStands;
+        std::array<TimeMedian, 64> clickTurned;
+        std::array<TimeMedian, 64> colour;
     };
     struct KindTally {
         std::int64_t answers = 0;
@@ -34,40 +94,57 @@ struct PageTally {
         TimeMedian rightMs;
     };
     struct OpenGame {
-        std::string id;
+        GameKey key;
         std::int64_t firstUtc = 0;
         std::int64_t lastUtc = 0;
-        std::string firstDate;            // the local date of its earliest line
-        std::vector<signed char> run;     // the tour's run of right moves, cells
+        std::array<char, 10> firstDate{};  // the local date of its earliest line
+        bool endRead = false;              // its end line came, out of the period
+        std::vector<signed char> run;      // the tour's run of right moves, cells
     };
     struct ScoreSum {
         std::int64_t games = 0;
         double best = 0;
-        long double sum = 0;
+        // The whole scores summed exactly, any others apart: so a sum is
+        // the same in whatever order its parts were added.
+        __int128 wholeSum = 0;
+        long double otherSum = 0;
     };
+    // The answers of a local date (year * 10000 + month * 100 + day).
     struct DateAnswers {
-        std::int64_t answers = 0;
-        std::int64_t right = 0;
+        std::int32_t date = 0;
+        std::uint32_t answers = 0;
+        std::uint32_t right = 0;
     };
 
     ReadOptions options_;
-    // The median time of each square: a page's maps need it, a class
-    // table's row does not, and it is most of a builder's memory.
-    bool squareTimes_ = true;
-    PlayerPage page_;
-    std::array<Tally, 64> clickAsItStands_;
-    std::array<Tally, 64> clickTurned_;
-    std::array<Tally, 64> colour_;
+    std::string name_;
+    // A page keeps each square's median time, the days' play, the scores
+    // and the best tour; a class table's row shows none of them.
+    bool pageDetail_ = true;
+    std::int64_t games_ = 0;
+    std::int64_t answers_ = 0;
+    std::int64_t rightAnswers_ = 0;
+    std::int64_t unplaced_ = 0;
+    std::int64_t repeatedLines_ = 0;
+    std::int64_t futureLines_ = 0;
+    std::string lastPlayed_;
+    std::optional<std::int64_t> lastPlayedUtcMs_;
+    std::array<Counts, 64> clickAsItStands_{};
+    std::array<Counts, 64> clickTurned_{};
+    std::array<Counts, 64> colour_{};
+    DeepPtr<SquareTimes> times_;  // a page's only
     TimeMedian clickFind_;
-    std::map<journal::Game, KindTally> kinds_;
-    // The answers of all three games by their own local date, for the trend.
-    std::map<std::string, DateAnswers> byDate_;
+    std::array<KindTally, 3> kinds_;
+    // By date, for the trend.
+    std::vector<DateAnswers> byDate_;
+    std::size_t lastDate_ = 0;  // where the last answer's date stood
+    std::map<std::string, DayPlay> days_;
     std::vector<signed char> bestTour_;
     std::map<journal::Game, std::map<int, ScoreSum>> scores_;
-    // The games whose end line was read: the journal's ids (16 hex digits)
-    // as numbers, any other id as it is written.
-    std::unordered_set<std::uint64_t> ended_;
-    std::unordered_set<std::string> endedByName_;
+    // The games whose end line was read.
+    EndedIds ended_;
+    std::vector<std::uint32_t> endedNamed_;  // sorted
+    std::vector<std::string> names_;         // ids of entries given by hand
     // Open games, the one written to last first.
     std::list<OpenGame> open_;
 };
@@ -95,35 +172,67 @@ public:
     static constexpr std::int64_t trendLeastAnswers = 20;
 
     // What the builder keeps: all a page shows, or what a class table's row
-    // shows (every figure but the squares' median times).
+    // shows (every figure but the squares' median times, the days' play,
+    // the scores and the best tour).
     enum class Detail { Page, Row };
 
     explicit PageBuilder(std::string name = {}, ReadOptions options = {}, Detail detail = Detail::Page);
-    // A copy goes on by itself: a snapshot of a reading that goes on.
+    // A copy goes on by itself: a snapshot of a reading that goes on. It
+    // tells the same class page as the original, if any.
     PageBuilder(const PageBuilder& other);
     PageBuilder& operator=(const PageBuilder& other);
     PageBuilder(PageBuilder&&) noexcept = default;
     PageBuilder& operator=(PageBuilder&&) noexcept = default;
 
     void add(const journal::Entry& entry);
+    void add(const journal::LineView& line);
+    // The page of a class, told what this builder counts: each answer it
+    // counts, each game as it ends and each tour's run. A line this builder
+    // sets aside (a repeat, a future date, out of the period) the class page
+    // never sees, so a game counted by its row is counted once there too,
+    // with no ids of its own. Nothing for none.
+    void tellClass(PageBuilder* classPage) { class_ = classPage; }
+    // What another builder told by rows holds, taken in as if its rows'
+    // lines had been read after this one's. Only for builders that are told
+    // by rows (they hold no games of their own). Exact: the same page comes
+    // of rows told in any order and merged in any way, but for the sums of
+    // scores that are no whole numbers, which may differ in the last digit.
+    void merge(const PageBuilder& later);
+    // Gives back the room its tallies keep for more: once a journal is
+    // read to its end, it may be long before more comes.
+    void compact();
+    // Ends the games still open, as finish does (the oldest first), telling
+    // the class page of them.
+    void endOpenGames();
     // The page; the games still open are counted as games whose end never
     // came: their answers and their time up to their last line.
     PlayerPage finish();
 
 private:
-    OpenGame& openGame(const journal::Entry& entry, const journal::Time& time);
-    void endGame(std::list<OpenGame>::iterator game, const journal::Entry* end);
+    struct Line;
+    void addLine(const Line& line);
+    std::list<OpenGame>::iterator findOpen(const GameKey& key);
+    OpenGame& openGame(std::list<OpenGame>::iterator found, const Line& line);
+    void endGame(std::list<OpenGame>::iterator game, const Line* end);
     void endRun(OpenGame& game);
-    void tourMove(OpenGame& game, const journal::Entry& entry);
-    bool endWasRead(const std::string& id) const;
-    void noteEnd(const std::string& id);
-    bool inPeriod(const std::string& localDate) const;
+    void tourMove(OpenGame& game, const Line& line);
+    bool endWasRead(const GameKey& key) const;
+    void noteEnd(const GameKey& key);
+    bool inPeriod(std::string_view localDate) const;
     Trend trend() const;
     void reindex();
-    void tally(Tally& square, const journal::Entry& entry) const;
-    static SquareAnswers answersOf(const Tally& tally);
 
-    std::unordered_map<std::string, std::list<OpenGame>::iterator> openById_;
+    // What is counted, here and on the class page.
+    // byRow: told by a row, as a class page is.
+    void countPlayed(std::int64_t utcMs, std::string_view time, bool byRow);
+    void countAnswer(const Line& line, int cell);
+    void countGame(std::string_view firstDate, std::int64_t span, const Line* end);
+    void countRun(const std::vector<signed char>& run, bool byRow);
+    void countUnplaced();
+    DateAnswers& dateOf(std::string_view localDate);
+
+    PageBuilder* class_ = nullptr;
+    std::unordered_map<GameKey, std::list<OpenGame>::iterator, GameKeyHash> openById_;
 };
 
 // The trend's word for its counts: «лучше» or «хуже» when the share of

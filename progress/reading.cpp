@@ -1,6 +1,9 @@
 #include "progress/reading.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -162,14 +165,13 @@ std::string lastName(const std::string& folder)
 }
 
 // One journal followed: its page so far, and the reader that has its bytes
-// up to the offset, a line begun and not yet ended among them. Its entries
-// go to the class's builder too, where there is one.
+// up to the offset, a line begun and not yet ended among them. What its
+// builder counts goes to the class's page too, where there is one.
 struct Journal {
     std::string name;
     std::string folder;
     std::unique_ptr<PageBuilder> builder;
     std::unique_ptr<journal::JournalReader> reader;
-    PageBuilder* whole = nullptr;
     bool identified = false;  // the file read is known by its id
     FileId id;
     std::int64_t offset = 0;  // bytes read of that file
@@ -186,12 +188,9 @@ struct Journal {
         // page is read on its own when it is opened.
         builder = std::make_unique<PageBuilder>(
             name, options, wholeBuilder ? PageBuilder::Detail::Row : PageBuilder::Detail::Page);
-        whole = wholeBuilder;
-        reader = std::make_unique<journal::JournalReader>([this](const journal::Entry& e) {
-            builder->add(e);
-            if (whole)
-                whole->add(e);
-        });
+        builder->tellClass(wholeBuilder);
+        reader = std::make_unique<journal::JournalReader>(
+            journal::JournalReader::ViewSink([this](const journal::LineView& line) { builder->add(line); }));
         identified = false;
         id = {};
         offset = 0;
@@ -259,16 +258,30 @@ bool mustRenew(const Journal& j, const Probe& p)
     return (j.identified && p.id != j.id) || p.size < j.offset;
 }
 
+// How far an update has come, told as it goes; of a reading on several
+// threads, told by one thread at a time, and always growing.
 struct Progress {
     const ProgressFn& report;
     const CancelFn& cancel;
-    std::int64_t before = 0;  // bytes read in this update before this journal
     std::int64_t total = 0;
+    std::int64_t done = 0;                      // bytes read in this update
+    std::atomic<std::int64_t>* shared = nullptr;  // the threads' bytes, when shared
+    std::mutex* telling = nullptr;
     bool cancelled() const { return cancel && cancel(); }
-    void tell(std::int64_t read) const
+    void add(std::int64_t bytes)
     {
-        if (report)
-            report(ReadProgress{before + read, std::max(total, before + read)});
+        if (!shared) {
+            done += bytes;
+            if (report)
+                report(ReadProgress{done, std::max(total, done)});
+            return;
+        }
+        shared->fetch_add(bytes);
+        if (report) {
+            const std::lock_guard<std::mutex> lock(*telling);
+            const std::int64_t now = shared->load();
+            report(ReadProgress{now, std::max(total, now)});
+        }
     }
 };
 
@@ -276,7 +289,7 @@ enum class Read { Done, Stopped, Renew };
 
 // Reads the journal's bytes past its offset, to the end there is now.
 // Renew: the file opened is not the one read so far.
-Read readOn(Journal& j, Progress& progress, std::int64_t& bytesRead)
+Read readOn(Journal& j, Progress& progress, std::int64_t& bytesRead, std::vector<char>& chunk)
 {
     const std::string path = j.path();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -306,16 +319,21 @@ Read readOn(Journal& j, Progress& progress, std::int64_t& bytesRead)
     j.id = idOf(st);
     if (j.offset == 0)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::vector<char> chunk(chunkBytes);
-    std::int64_t read = 0;
-    progress.tell(0);
+    if (j.offset > 0 && ::lseek(fd, off_t(j.offset), SEEK_SET) != off_t(j.offset)) {
+        j.state = FolderState::Unreadable;
+        j.failure = failureOf(errno);
+        ::close(fd);
+        return Read::Done;
+    }
+    chunk.resize(chunkBytes);
+    progress.add(0);
     Read result = Read::Done;
     while (true) {
         if (progress.cancelled()) {
             result = Read::Stopped;
             break;
         }
-        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), off_t(j.offset));
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n < 0) {
@@ -327,12 +345,10 @@ Read readOn(Journal& j, Progress& progress, std::int64_t& bytesRead)
             break;
         j.reader->feed(std::string_view(chunk.data(), std::size_t(n)));
         j.offset += n;
-        read += n;
         bytesRead += n;
-        progress.tell(read);
+        progress.add(n);
     }
     ::close(fd);
-    progress.before += read;
     return result;
 }
 
@@ -357,9 +373,12 @@ ReadReport reportOf(const Journal& j, const PlayerPage& page)
     return r;
 }
 
-PlayerPage finished(const PageBuilder& builder)
+// The page of a builder's copy, its open games ended there and told to
+// the class page given, if any.
+PlayerPage finished(const PageBuilder& builder, PageBuilder* classPage = nullptr)
 {
     PageBuilder copy(builder);
+    copy.tellClass(classPage);
     return copy.finish();
 }
 
@@ -399,6 +418,7 @@ struct FolderFollower::State {
     FolderState classState = FolderState::Read;
     bool stopped = false;  // the last update was asked to stop
     std::int64_t bytesRead = 0;
+    int threads = 0;  // 0: as many as there are cores, where the bytes are worth it
 
     std::unique_ptr<Journal> makeJournal(std::string journalName, std::string journalFolder)
     {
@@ -418,7 +438,135 @@ struct FolderFollower::State {
     }
     bool listRows(const CancelFn& cancel, bool& changed);
     bool readJournals(const ProgressFn& progress, const CancelFn& cancel, bool& changed);
+    int threadsFor(const std::vector<std::size_t>& toRead, std::int64_t bytes) const;
+    enum class Parallel { Done, Stopped, Again };
+    Parallel readInParallel(const std::vector<std::size_t>& toRead, const std::vector<Probe>& probes,
+                            int threadCount, Progress& told, bool lastAttempt, bool& changed);
 };
+
+// The threads a class's journals are read on: as asked, or as many as the
+// machine has cores; never more than the journals to read, and one where
+// the bytes are too few to be worth starting threads for.
+int FolderFollower::State::threadsFor(const std::vector<std::size_t>& toRead, std::int64_t bytes) const
+{
+    constexpr std::int64_t worthThreads = 1 << 20;
+    int count = threads;
+    if (count <= 0) {
+        if (bytes < worthThreads)
+            return 1;
+        count = int(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return std::max(1, std::min(count, int(toRead.size())));
+}
+
+// The journals to read, in row order, cut into as many runs of rows as
+// there are threads, of about as many bytes each. Each thread reads its
+// rows into their own builders, each row telling a class page of the
+// thread's own, which is taken into the class's once the row is read: a
+// class page is the same whatever order its rows come in, and holds one
+// row's days and times at a time.
+FolderFollower::State::Parallel FolderFollower::State::readInParallel(
+    const std::vector<std::size_t>& toRead, const std::vector<Probe>& probes, int threadCount, Progress& told,
+    bool lastAttempt, bool& changed)
+{
+    std::int64_t bytes = 0;
+    for (const std::size_t i : toRead)
+        bytes += std::max<std::int64_t>(1, probes[i].size - journals[i]->offset);
+    std::vector<std::size_t> runStarts{0};
+    std::int64_t taken = 0;
+    for (std::size_t k = 0; k < toRead.size(); ++k) {
+        const std::size_t i = toRead[k];
+        taken += std::max<std::int64_t>(1, probes[i].size - journals[i]->offset);
+        const std::size_t runs = runStarts.size();
+        if (k + 1 < toRead.size() && int(runs) < threadCount
+            && taken * threadCount >= bytes * std::int64_t(runs))
+            runStarts.push_back(k + 1);
+    }
+    runStarts.push_back(toRead.size());
+    const std::size_t runCount = runStarts.size() - 1;
+
+    struct Run {
+        std::unique_ptr<PageBuilder> page;
+        std::int64_t bytesRead = 0;
+        bool changed = false;
+        bool stopped = false;
+        std::vector<std::size_t> renewed;
+    };
+    std::vector<Run> runs(runCount);
+    std::atomic<std::int64_t> shared{0};
+    std::mutex telling;
+    std::atomic<bool> stop{false};
+    std::mutex merging;
+    auto readRun = [&](std::size_t r) {
+        Run& run = runs[r];
+        Progress progress{told.report, told.cancel};
+        progress.total = told.total;
+        progress.shared = &shared;
+        progress.telling = &telling;
+        std::vector<char> chunk;
+        for (std::size_t k = runStarts[r]; k < runStarts[r + 1]; ++k) {
+            Journal& j = *journals[toRead[k]];
+            if (stop.load()) {
+                run.stopped = true;
+                return;
+            }
+            j.builder->tellClass(run.page.get());
+            const std::int64_t before = run.bytesRead;
+            const Read result = readOn(j, progress, run.bytesRead, chunk);
+            if (run.bytesRead != before)
+                run.changed = true;
+            if (result == Read::Renew) {
+                // Nothing of it was read: it starts anew, or the class does.
+                run.changed = true;
+                run.renewed.push_back(toRead[k]);
+                continue;
+            }
+            j.builder->compact();
+            {
+                const std::lock_guard<std::mutex> lock(merging);
+                whole->merge(*run.page);
+            }
+            run.page = std::make_unique<PageBuilder>(wholeClassName, options);
+            if (result == Read::Stopped) {
+                j.stopped = true;
+                run.stopped = true;
+                stop = true;
+                return;
+            }
+            if (!j.reached)
+                run.changed = true;
+            j.reached = true;
+        }
+    };
+    for (Run& run : runs)
+        run.page = std::make_unique<PageBuilder>(wholeClassName, options);
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t r = 1; r < runCount; ++r)
+            workers.emplace_back(readRun, r);
+        readRun(0);
+    }
+    bool stoppedAny = false;
+    bool renewedAny = false;
+    for (Run& run : runs) {
+        bytesRead += run.bytesRead;
+        changed = changed || run.changed;
+        stoppedAny = stoppedAny || run.stopped;
+        renewedAny = renewedAny || !run.renewed.empty();
+    }
+    if (renewedAny && !lastAttempt) {
+        renewAll();
+        return Parallel::Again;
+    }
+    for (const std::size_t i : toRead)
+        journals[i]->builder->tellClass(whole.get());
+    for (Run& run : runs)
+        for (const std::size_t i : run.renewed)
+            journals[i]->renew(options, whole.get());  // replaced twice in a moment: next time
+    if (stoppedAny || told.cancelled())
+        return Parallel::Stopped;
+    return Parallel::Done;
+}
 
 // The class folder listed again: new sub-folders become rows, vanished
 // ones go (and what they held leaves the class's page). False when asked
@@ -496,6 +644,38 @@ bool FolderFollower::State::readJournals(const ProgressFn& progressFn, const Can
         for (std::size_t i = 0; i < journals.size(); ++i)
             if (probes[i].state == FolderState::Read)
                 told.total += std::max<std::int64_t>(0, probes[i].size - journals[i]->offset);
+        if (isClass) {
+            std::vector<std::size_t> toRead;
+            std::int64_t bytes = 0;
+            for (std::size_t i = 0; i < journals.size(); ++i) {
+                if (probes[i].state == FolderState::Read && (probes[i].size > journals[i]->offset || !journals[i]->identified)) {
+                    toRead.push_back(i);
+                    bytes += std::max<std::int64_t>(0, probes[i].size - journals[i]->offset);
+                }
+            }
+            const int threadCount = threadsFor(toRead, bytes);
+            if (threadCount > 1) {
+                if (told.cancelled())
+                    return false;
+                for (std::size_t i = 0; i < journals.size(); ++i) {
+                    Journal& j = *journals[i];
+                    j.state = probes[i].state;
+                    j.failure = probes[i].failure;
+                    j.folderWritable = probes[i].folderWritable;
+                    j.stopped = false;
+                    if (std::find(toRead.begin(), toRead.end(), i) == toRead.end()) {
+                        if (!j.reached)
+                            changed = true;
+                        j.reached = true;
+                    }
+                }
+                const Parallel result = readInParallel(toRead, probes, threadCount, told, attempt == 2, changed);
+                if (result == Parallel::Again)
+                    continue;
+                return result == Parallel::Done;
+            }
+        }
+        std::vector<char> chunk;
         bool again = false;
         for (std::size_t i = 0; i < journals.size(); ++i) {
             Journal& j = *journals[i];
@@ -508,15 +688,17 @@ bool FolderFollower::State::readJournals(const ProgressFn& progressFn, const Can
             j.stopped = false;
             if (p.state == FolderState::Read && (p.size > j.offset || !j.identified)) {
                 const std::int64_t before = bytesRead;
-                Read r = readOn(j, told, bytesRead);
+                Read r = readOn(j, told, bytesRead, chunk);
                 if (r == Read::Renew && !isClass) {
                     changed = true;
                     j.renew(options, nullptr);
                     j.state = p.state;
-                    r = readOn(j, told, bytesRead);
+                    r = readOn(j, told, bytesRead, chunk);
                 }
-                if (bytesRead != before)
+                if (bytesRead != before) {
                     changed = true;
+                    j.builder->compact();
+                }
                 if (r == Read::Renew) {
                     changed = true;
                     if (!isClass) {
@@ -577,6 +759,11 @@ bool FolderFollower::update(const ProgressFn& progress, const CancelFn& cancel)
     return changed || s.stopped != wasStopped;
 }
 
+void FolderFollower::setThreads(int threads)
+{
+    state_->threads = threads;
+}
+
 bool FolderFollower::isClass() const
 {
     return state_->isClass;
@@ -609,11 +796,11 @@ ClassResult FolderFollower::klass() const
     ReadReport& all = result.report;
     all.state = s.classState;
     all.cancelled = s.stopped;
-    if (s.whole)
-        result.whole = finished(*s.whole);
-    result.whole.name = wholeClassName;
+    // The class page: what the rows told it, and then their games still
+    // open, ended row by row.
+    PageBuilder whole = s.whole ? *s.whole : PageBuilder(wholeClassName, s.options);
     for (const auto& j : s.journals) {
-        const PlayerPage page = finished(*j->builder);
+        const PlayerPage page = finished(*j->builder, &whole);
         const ReadReport report = reportOf(*j, page);
         all.bytes += report.bytes;
         all.counts.lines += report.counts.lines;
@@ -634,6 +821,8 @@ ClassResult FolderFollower::klass() const
             all.notPlayed.push_back(j->name);
         result.rows.push_back(classRow(page, report, j->folder));
     }
+    result.whole = whole.finish();
+    result.whole.name = wholeClassName;
     return result;
 }
 
@@ -666,9 +855,10 @@ PlayerResult readPlayer(const std::string& folder, const std::string& name, cons
 }
 
 ClassResult readClass(const std::string& folder, const ReadOptions& options, const ProgressFn& progress,
-                      const CancelFn& cancel)
+                      const CancelFn& cancel, int threads)
 {
     FolderFollower follower(folder, FolderFollower::As::Class, {}, options);
+    follower.setThreads(threads);
     follower.update(progress, cancel);
     return follower.klass();
 }

@@ -53,8 +53,11 @@ struct ClassResult {
     // one set of maps.
     PlayerPage whole;
 };
+// The journals are read on threads (as FolderFollower::setThreads says);
+// the result is the same on any number. Progress is then told from one
+// thread at a time and cancel asked from each, at every chunk.
 ClassResult readClass(const std::string& folder, const ReadOptions& options = {},
-                      const ProgressFn& progress = {}, const CancelFn& cancel = {});
+                      const ProgressFn& progress = {}, const CancelFn& cancel = {}, int threads = 0);
 
 // A folder read, then followed while it is shown: each update reads only
 // the bytes appended to its journals since the last (journals only grow);
@@ -75,6 +78,12 @@ public:
     // Reads what is new; the first update reads everything. True when what
     // was read changes what is shown.
     bool update(const ProgressFn& progress = {}, const CancelFn& cancel = {});
+    // The threads a class's journals are read on: 0 (as made) for as many
+    // as there are cores, where there are bytes enough to be worth it; at
+    // most one a journal. Each reads its rows and counts them on its own,
+    // and what they count is taken together in the rows' order, so that
+    // the pages and the table are the same on any number of threads.
+    void setThreads(int threads);
     bool isClass() const;
     // As readPlayer and readClass give them; what was read up to a stop
     // when the last update was asked to stop. Of a class, player() is the

@@ -8,8 +8,16 @@ namespace tivirim::progress {
 
 TimeMedian::TimeMedian(const TimeMedian& other)
     : count_(other.count_), min_(other.min_), max_(other.max_), exact_(other.exact_),
-      buckets_(other.buckets_ ? std::make_unique<Buckets>(*other.buckets_) : nullptr)
+      low_(other.low_), spanSize_(other.spanSize_)
 {
+    if (other.buckets_) {
+        buckets_ = std::make_unique<std::uint32_t[]>(std::size_t(spanSize_));
+        std::copy(other.buckets_.get(), other.buckets_.get() + spanSize_, buckets_.get());
+    }
+    if (other.narrow_) {
+        narrow_ = std::make_unique<std::uint16_t[]>(std::size_t(spanSize_));
+        std::copy(other.narrow_.get(), other.narrow_.get() + spanSize_, narrow_.get());
+    }
 }
 
 TimeMedian& TimeMedian::operator=(const TimeMedian& other)
@@ -43,6 +51,52 @@ std::int64_t TimeMedian::valueOfBucket(int bucket) const
     return std::clamp(value, min_, max_);
 }
 
+void TimeMedian::countIn(int bucket, std::uint32_t count)
+{
+    if (bucket < low_ || bucket >= low_ + spanSize_) {
+        // Widened a few buckets past what is needed, so that times coming
+        // one bucket further each seldom move it.
+        constexpr int step = 16;
+        const int low = spanSize_ ? std::min(low_, bucket) : bucket;
+        const int high = spanSize_ ? std::max(low_ + spanSize_, bucket + 1) : bucket + 1;
+        const int newLow = std::max(0, low - (low < low_ || !spanSize_ ? step : 0));
+        const int newHigh = std::min(bucketCount, high + (high > low_ + spanSize_ ? step : 0));
+        if (buckets_) {
+            auto counts = std::make_unique<std::uint32_t[]>(std::size_t(newHigh - newLow));
+            std::fill(counts.get(), counts.get() + (newHigh - newLow), 0u);
+            std::copy(buckets_.get(), buckets_.get() + spanSize_, counts.get() + (low_ - newLow));
+            buckets_ = std::move(counts);
+        } else {
+            auto counts = std::make_unique<std::uint16_t[]>(std::size_t(newHigh - newLow));
+            std::fill(counts.get(), counts.get() + (newHigh - newLow), std::uint16_t(0));
+            if (narrow_)
+                std::copy(narrow_.get(), narrow_.get() + spanSize_, counts.get() + (low_ - newLow));
+            narrow_ = std::move(counts);
+        }
+        low_ = newLow;
+        spanSize_ = newHigh - newLow;
+    }
+    const std::size_t at = std::size_t(bucket - low_);
+    if (!buckets_ && std::uint32_t(narrow_[at]) + count > 0xffff) {
+        buckets_ = std::make_unique<std::uint32_t[]>(std::size_t(spanSize_));
+        std::copy(narrow_.get(), narrow_.get() + spanSize_, buckets_.get());
+        narrow_.reset();
+    }
+    if (buckets_)
+        buckets_[at] += count;
+    else
+        narrow_[at] = std::uint16_t(narrow_[at] + count);
+}
+
+void TimeMedian::makeBuckets()
+{
+    // The span of the exact times first, so that it is made once.
+    countIn(bucketOf(min_), 0);
+    countIn(bucketOf(max_), 0);
+    for (std::int64_t i = 0; i < count_; ++i)
+        countIn(bucketOf(exact_[std::size_t(i)]), 1);
+}
+
 void TimeMedian::add(std::int64_t ms)
 {
     ms = std::max<std::int64_t>(ms, 0);
@@ -52,32 +106,56 @@ void TimeMedian::add(std::int64_t ms)
         min_ = std::min(min_, ms);
         max_ = std::max(max_, ms);
     }
-    if (!buckets_ && count_ < exactCount) {
+    if (!hasBuckets() && count_ < exactCount) {
         exact_[std::size_t(count_++)] = ms;
         return;
     }
-    if (!buckets_) {
-        buckets_ = std::make_unique<Buckets>();
-        buckets_->fill(0);
-        for (std::int64_t i = 0; i < count_; ++i)
-            ++(*buckets_)[std::size_t(bucketOf(exact_[std::size_t(i)]))];
-    }
-    ++(*buckets_)[std::size_t(bucketOf(ms))];
+    if (!hasBuckets())
+        makeBuckets();
+    countIn(bucketOf(ms), 1);
     ++count_;
+}
+
+void TimeMedian::merge(const TimeMedian& other)
+{
+    if (other.count_ == 0)
+        return;
+    if (count_ == 0) {
+        *this = other;
+        return;
+    }
+    min_ = std::min(min_, other.min_);
+    max_ = std::max(max_, other.max_);
+    if (!hasBuckets() && !other.hasBuckets() && count_ + other.count_ <= exactCount) {
+        for (std::int64_t i = 0; i < other.count_; ++i)
+            exact_[std::size_t(count_++)] = other.exact_[std::size_t(i)];
+        return;
+    }
+    if (!hasBuckets())
+        makeBuckets();
+    if (other.hasBuckets()) {
+        for (int b = 0; b < other.spanSize_; ++b)
+            if (const std::uint32_t n = other.countAt(b))
+                countIn(other.low_ + b, n);
+    } else {
+        for (std::int64_t i = 0; i < other.count_; ++i)
+            countIn(bucketOf(other.exact_[std::size_t(i)]), 1);
+    }
+    count_ += other.count_;
 }
 
 std::int64_t TimeMedian::ranked(std::int64_t r) const
 {
-    if (!buckets_) {
+    if (!hasBuckets()) {
         std::array<std::int64_t, exactCount> sorted = exact_;
         std::sort(sorted.begin(), sorted.begin() + count_);
         return sorted[std::size_t(r)];
     }
     std::int64_t seen = 0;
-    for (std::size_t b = 0; b < buckets_->size(); ++b) {
-        seen += (*buckets_)[b];
+    for (int b = 0; b < spanSize_; ++b) {
+        seen += countAt(b);
         if (seen > r)
-            return valueOfBucket(int(b));
+            return valueOfBucket(low_ + b);
     }
     return max_;
 }

@@ -170,6 +170,48 @@ TEST(TimeMedian, ExactAtFirstThenWithinItsPrecision)
     EXPECT_FALSE(TimeMedian().median());
 }
 
+// A median holds whatever the counts of its buckets, past what 16 bits
+// count, and medians taken together (in halves, one by one, or as they
+// were added) give the median of all their times.
+TEST(TimeMedian, LargeCountsAndMergesKeepTheMedian)
+{
+    struct Part {
+        std::int64_t ms;
+        int count;
+    };
+    struct Case {
+        std::vector<std::vector<Part>> medians;  // each merged into the first, in turn
+        std::int64_t median;
+    };
+    const std::vector<Case> cases{
+        {{{{1000, 70000}, {5000, 60000}}}, 1010},              // one bucket past 65535
+        {{{{1000, 40000}}, {{1000, 40000}}, {{5000, 60000}}}, 1010},
+        {{{{5000, 60000}}, {{1000, 70000}}}, 1010},
+        {{{{100, 3}}, {{300, 3}}, {{200, 1}}}, 200},           // exact: seven times
+        {{{{100, 10}}, {{300, 10}}}, 205},                     // past the exact ones: 110 and 300
+        {{{{100, 3}}, {}, {{300, 4}}}, 300},
+    };
+    for (const Case& c : cases) {
+        TimeMedian all;
+        std::vector<TimeMedian> parts;
+        for (const auto& part : c.medians) {
+            TimeMedian m;
+            for (const Part& p : part)
+                for (int i = 0; i < p.count; ++i) {
+                    m.add(p.ms);
+                    all.add(p.ms);
+                }
+            parts.push_back(m);
+        }
+        TimeMedian merged = parts.front();
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            merged.merge(parts[i]);
+        EXPECT_EQ(all.median(), c.median);
+        EXPECT_EQ(merged.median(), c.median);
+        EXPECT_EQ(merged.count(), all.count());
+    }
+}
+
 // Open games are held up to a cap: a journal of games whose end never came
 // counts every game and every answer, and the cap ends the oldest first.
 TEST(PageBuilder, GamesWithNoEndAreCountedAndBounded)
