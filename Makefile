@@ -21,6 +21,9 @@ TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
                     qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation libgtest-dev
+# What make icons draws with and takes its pictures from.
+ICON_PACKAGES := librsvg2-bin python3-pil python3-fonttools fonts-noto-color-emoji fonts-dejavu-core \
+                 plasma-workspace-wallpapers
 
 # The package's version and architecture, from debian/changelog and dpkg.
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
@@ -39,29 +42,45 @@ ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
 	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
 
-.PHONY: all deps deps-test configure build run test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
+.PHONY: all deps deps-test deps-package deps-icons configure build run test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
 
 all: build
 
-# Installs only the Debian packages that are not there yet.
+# Installs only the Debian packages that are not there yet, the set-up
+# target $(2) being the one that installs them: as root, or through sudo
+# where it may be used. Anyone else is told to run only that set-up as root
+# and then the rest as themselves: a build made as root in a user's tree
+# leaves files there that the user can't remove.
+comma := ,
+then_as_yourself = $(if $(filter-out $(1),$(or $(MAKECMDGOALS),all)),$(comma) then \`make$(if $(MAKECMDGOALS), $(MAKECMDGOALS))\` as yourself)
 define install_missing
 	@missing=""; \
 	for p in $(1); do \
 	  [ "$$(dpkg-query -W -f='$${Status}' $$p 2>/dev/null)" = "install ok installed" ] || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
+	  tell() { echo "These Debian packages are missing:$$missing."; \
+	    echo "Installing them is the only step that needs root: run \`sudo make $(2)\`" \
+	         "(or, as root, \`make $(2)\`)$(call then_as_yourself,$(2))."; }; \
+	  if [ "$$(id -u)" = 0 ]; then as_root() { "$$@"; }; \
+	  elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then as_root() { sudo "$$@"; }; \
+	  else tell >&2; exit 1; fi; \
 	  echo "Installing:$$missing"; \
-	  as_root() { $(ROOT_OR_SUDO); }; \
 	  as_root apt-get update && \
-	  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing \
+	    || { tell >&2; exit 1; }; \
 	fi
 endef
 
 deps:
-	$(call install_missing,$(GAME_PACKAGES))
+	$(call install_missing,$(GAME_PACKAGES),deps)
 
 deps-test:
-	$(call install_missing,$(TEST_PACKAGES))
+	$(call install_missing,$(TEST_PACKAGES),deps-test)
+
+# What make package needs: the set-up alone, which may be run as root.
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
 
 # The game alone: no tests, no benchmarks.
 configure: deps
@@ -106,7 +125,7 @@ test-asan: deps-test
 # Git, the tree without its build folders. dpkg-buildpackage takes the date
 # of its files from debian/changelog, not from the commit.
 package:
-	$(call install_missing,$(PACKAGE_PACKAGES))
+	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
 	$(call build_package,$(DEB))
 
 define build_package
@@ -168,7 +187,7 @@ REPRO ?= build-reproducible
 PACKAGE_FILES = tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb \
                 tivirim-progress_$(VERSION)_$(ARCH).deb tivirim-progress-dbgsym_$(VERSION)_$(ARCH).deb
 package-reproducible: deps-test
-	$(call install_missing,$(PACKAGE_PACKAGES))
+	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
 	rm -rf $(REPRO)
 	$(call build_package,$(REPRO)/first)
 	sleep 1
@@ -221,8 +240,11 @@ screenshot: configure
 # The program's icons and the window's sharper pictures, made again from
 # the drawings in assets/src and the files of the Debian packages they come
 # from; the progress program's icons from its drawing.
+deps-icons:
+	$(call install_missing,$(ICON_PACKAGES),deps-icons)
+
 icons:
-	$(call install_missing,librsvg2-bin python3-pil python3-fonttools fonts-noto-color-emoji fonts-dejavu-core plasma-workspace-wallpapers)
+	$(call install_missing,$(ICON_PACKAGES),deps-icons)
 	sh assets/make_icons.sh
 	sh package/progress/make_icons.sh
 
