@@ -42,7 +42,7 @@ ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
 	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
 
-.PHONY: all deps deps-test deps-package deps-icons configure build run test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
+.PHONY: all deps deps-test deps-package deps-icons configure build run test test-asan package package-build package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
 
 all: build
 
@@ -124,21 +124,31 @@ test-asan: deps-test
 # The copy is the last commit with the changes not yet committed, or, out of
 # Git, the tree without its build folders. dpkg-buildpackage takes the date
 # of its files from debian/changelog, not from the commit.
+# The source package is the same whatever the umask of the tree it comes
+# from and of the shell that builds it: the copy's files get the modes a
+# umask of 022 gives (read by all, written by their owner alone; programs
+# and folders entered by all), whatever the tree's modes and times, and all
+# that follows runs under umask 022.
 package:
 	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
+	$(call build_package,$(DEB))
+
+# The same without the set-up, for make package-reproducible.
+package-build:
 	$(call build_package,$(DEB))
 
 define build_package
 	rm -rf $(1)/tivirim-$(VERSION) $(1)/tivirim_$(VERSION)* $(1)/tivirim-dbgsym_$(VERSION)* \
 	  $(1)/tivirim-progress_$(VERSION)* $(1)/tivirim-progress-dbgsym_$(VERSION)*
-	mkdir -p $(1)/tivirim-$(VERSION)
-	if git rev-parse --git-dir >/dev/null 2>&1; then \
+	umask 022 && mkdir -p $(1)/tivirim-$(VERSION)
+	umask 022; if git rev-parse --git-dir >/dev/null 2>&1; then \
 	  commit=$$(git stash create); \
-	  git archive --format=tar $${commit:-HEAD} | tar -x -C $(1)/tivirim-$(VERSION); \
+	  git -c tar.umask=022 archive --format=tar $${commit:-HEAD} | tar -x -p -C $(1)/tivirim-$(VERSION); \
 	else \
-	  tar -c --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . | tar -x -C $(1)/tivirim-$(VERSION); \
+	  tar -c --mode=u+rw,go-w,a+rX --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . \
+	    | tar -x -p -m -C $(1)/tivirim-$(VERSION); \
 	fi
-	cd $(1)/tivirim-$(VERSION) && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -j$(JOBS)
+	cd $(1)/tivirim-$(VERSION) && umask 022 && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -j$(JOBS)
 endef
 
 PACKAGE_TREE = $(DEB)/tivirim-$(VERSION)/debian/tivirim
@@ -181,29 +191,50 @@ package-autopkgtest: deps-test package
 	  $(DEB)/tivirim_$(VERSION).dsc -- unshare -t $(TESTBED)
 
 # The package built twice from the same tree, in two folders, a second or
-# more apart: both times the same four packages, byte for byte. Where they
-# differ, what differs is shown: the packages' file lists, then the files.
+# more apart: first under umask 022; then under umask 077 from a copy of the
+# tree made under umask 077 out of Git, its files readable by their owner
+# alone, as a checkout by a user of that umask is. Both times the same
+# source package (the .dsc and the .tar.xz) and the same four packages,
+# byte for byte. Where they differ, what differs is shown: the files'
+# lists, then the files.
 REPRO ?= build-reproducible
-PACKAGE_FILES = tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb \
+PACKAGE_FILES = tivirim_$(VERSION).dsc tivirim_$(VERSION).tar.xz \
+                tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb \
                 tivirim-progress_$(VERSION)_$(ARCH).deb tivirim-progress-dbgsym_$(VERSION)_$(ARCH).deb
 package-reproducible: deps-test
 	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
 	rm -rf $(REPRO)
-	$(call build_package,$(REPRO)/first)
+	umask 022 && $(MAKE) --no-print-directory package-build DEB=$(REPRO)/first
 	sleep 1
-	$(call build_package,$(REPRO)/the-second-one)
+	umask 077 && mkdir -p $(REPRO)/tree-077 && \
+	if git rev-parse --git-dir >/dev/null 2>&1; then \
+	  commit=$$(git stash create); \
+	  git archive --format=tar $${commit:-HEAD} | tar -x --no-same-permissions -C $(REPRO)/tree-077; \
+	else \
+	  tar -c --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . \
+	    | tar -x --no-same-permissions -C $(REPRO)/tree-077; \
+	fi
+	cd $(REPRO)/tree-077 && umask 077 && GIT_CEILING_DIRECTORIES=$(CURDIR)/$(REPRO) \
+	  $(MAKE) --no-print-directory package-build DEB=$(CURDIR)/$(REPRO)/the-second-one
 	@status=0; cd $(REPRO); \
 	for f in $(PACKAGE_FILES); do \
 	  cmp first/$$f the-second-one/$$f && continue; \
 	  status=1; \
 	  echo "$$f differs between two builds of the same tree."; \
-	  dpkg-deb -c first/$$f > first/$$f.list; dpkg-deb -c the-second-one/$$f > the-second-one/$$f.list; \
-	  diff -u first/$$f.list the-second-one/$$f.list || true; \
-	  mkdir -p first/$$f.files the-second-one/$$f.files; \
-	  dpkg-deb -R first/$$f first/$$f.files; dpkg-deb -R the-second-one/$$f the-second-one/$$f.files; \
-	  diff -r -q first/$$f.files the-second-one/$$f.files || true; \
+	  case $$f in \
+	  *.deb) \
+	    dpkg-deb -c first/$$f > first/$$f.list; dpkg-deb -c the-second-one/$$f > the-second-one/$$f.list; \
+	    diff -u first/$$f.list the-second-one/$$f.list || true; \
+	    mkdir -p first/$$f.files the-second-one/$$f.files; \
+	    dpkg-deb -R first/$$f first/$$f.files; dpkg-deb -R the-second-one/$$f the-second-one/$$f.files; \
+	    diff -r -q first/$$f.files the-second-one/$$f.files || true ;; \
+	  *.tar.xz) \
+	    tar -tvJf first/$$f > first/$$f.list; tar -tvJf the-second-one/$$f > the-second-one/$$f.list; \
+	    diff -u first/$$f.list the-second-one/$$f.list || true ;; \
+	  *) diff -u first/$$f the-second-one/$$f || true ;; \
+	  esac; \
 	done; \
-	if [ $$status = 0 ]; then echo "Two builds made the same packages, byte for byte."; \
+	if [ $$status = 0 ]; then echo "Two builds, under umask 022 and 077, made the same source package and packages, byte for byte."; \
 	else echo "The package is not reproducible: see above." >&2; fi; \
 	exit $$status
 
