@@ -21,6 +21,9 @@ TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev xvfb xauth dpkg-dev lintian \
 # the tools it runs.
 PACKAGE_PACKAGES := debhelper devscripts dpkg-dev fakeroot make g++ cmake libfontconfig-dev \
                     qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation libgtest-dev
+# What make icons draws with and takes its pictures from.
+ICON_PACKAGES := librsvg2-bin python3-pil python3-fonttools fonts-noto-color-emoji fonts-dejavu-core \
+                 plasma-workspace-wallpapers
 
 # The package's version and architecture, from debian/changelog and dpkg.
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
@@ -39,29 +42,45 @@ ROOT_OR_SUDO = if [ "$$(id -u)" = 0 ]; then "$$@"; \
 	elif command -v sudo >/dev/null; then sudo "$$@"; \
 	else echo "This needs root, and there is no sudo here: run it as root (su -c 'make $@')." >&2; exit 1; fi
 
-.PHONY: all deps deps-test configure build run check test test-asan package package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
+.PHONY: all deps deps-test deps-package deps-icons configure build run check test test-asan package package-build package-check package-autopkgtest package-reproducible bench install uninstall screenshot icons clean
 
 all: build
 
-# Installs only the Debian packages that are not there yet.
+# Installs only the Debian packages that are not there yet, the set-up
+# target $(2) being the one that installs them: as root, or through sudo
+# where it may be used. Anyone else is told to run only that set-up as root
+# and then the rest as themselves: a build made as root in a user's tree
+# leaves files there that the user can't remove.
+comma := ,
+then_as_yourself = $(if $(filter-out $(1),$(or $(MAKECMDGOALS),all)),$(comma) then \`make$(if $(MAKECMDGOALS), $(MAKECMDGOALS))\` as yourself)
 define install_missing
 	@missing=""; \
 	for p in $(1); do \
 	  [ "$$(dpkg-query -W -f='$${Status}' $$p 2>/dev/null)" = "install ok installed" ] || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
+	  tell() { echo "These Debian packages are missing:$$missing."; \
+	    echo "Installing them is the only step that needs root: run \`sudo make $(2)\`" \
+	         "(or, as root, \`make $(2)\`)$(call then_as_yourself,$(2))."; }; \
+	  if [ "$$(id -u)" = 0 ]; then as_root() { "$$@"; }; \
+	  elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then as_root() { sudo "$$@"; }; \
+	  else tell >&2; exit 1; fi; \
 	  echo "Installing:$$missing"; \
-	  as_root() { $(ROOT_OR_SUDO); }; \
 	  as_root apt-get update && \
-	  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing \
+	    || { tell >&2; exit 1; }; \
 	fi
 endef
 
 deps:
-	$(call install_missing,$(GAME_PACKAGES))
+	$(call install_missing,$(GAME_PACKAGES),deps)
 
 deps-test:
-	$(call install_missing,$(TEST_PACKAGES))
+	$(call install_missing,$(TEST_PACKAGES),deps-test)
+
+# What make package needs: the set-up alone, which may be run as root.
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
 
 # The game alone: no tests, no benchmarks.
 configure: deps
@@ -109,21 +128,31 @@ test-asan: deps-test
 # The copy is the last commit with the changes not yet committed, or, out of
 # Git, the tree without its build folders. dpkg-buildpackage takes the date
 # of its files from debian/changelog, not from the commit.
+# The source package is the same whatever the umask of the tree it comes
+# from and of the shell that builds it: the copy's files get the modes a
+# umask of 022 gives (read by all, written by their owner alone; programs
+# and folders entered by all), whatever the tree's modes and times, and all
+# that follows runs under umask 022.
 package:
-	$(call install_missing,$(PACKAGE_PACKAGES))
+	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
+	$(call build_package,$(DEB))
+
+# The same without the set-up, for make package-reproducible.
+package-build:
 	$(call build_package,$(DEB))
 
 define build_package
 	rm -rf $(1)/tivirim-$(VERSION) $(1)/tivirim_$(VERSION)* $(1)/tivirim-dbgsym_$(VERSION)* \
 	  $(1)/tivirim-progress_$(VERSION)* $(1)/tivirim-progress-dbgsym_$(VERSION)*
-	mkdir -p $(1)/tivirim-$(VERSION)
-	if git rev-parse --git-dir >/dev/null 2>&1; then \
+	umask 022 && mkdir -p $(1)/tivirim-$(VERSION)
+	umask 022; if git rev-parse --git-dir >/dev/null 2>&1; then \
 	  commit=$$(git stash create); \
-	  git archive --format=tar $${commit:-HEAD} | tar -x -C $(1)/tivirim-$(VERSION); \
+	  git -c tar.umask=022 archive --format=tar $${commit:-HEAD} | tar -x -p -C $(1)/tivirim-$(VERSION); \
 	else \
-	  tar -c --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . | tar -x -C $(1)/tivirim-$(VERSION); \
+	  tar -c --mode=u+rw,go-w,a+rX --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . \
+	    | tar -x -p -m -C $(1)/tivirim-$(VERSION); \
 	fi
-	cd $(1)/tivirim-$(VERSION) && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -j$(JOBS)
+	cd $(1)/tivirim-$(VERSION) && umask 022 && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -j$(JOBS)
 endef
 
 PACKAGE_TREE = $(DEB)/tivirim-$(VERSION)/debian/tivirim
@@ -166,29 +195,50 @@ package-autopkgtest: deps-test package
 	  $(DEB)/tivirim_$(VERSION).dsc -- unshare -t $(TESTBED)
 
 # The package built twice from the same tree, in two folders, a second or
-# more apart: both times the same four packages, byte for byte. Where they
-# differ, what differs is shown: the packages' file lists, then the files.
+# more apart: first under umask 022; then under umask 077 from a copy of the
+# tree made under umask 077 out of Git, its files readable by their owner
+# alone, as a checkout by a user of that umask is. Both times the same
+# source package (the .dsc and the .tar.xz) and the same four packages,
+# byte for byte. Where they differ, what differs is shown: the files'
+# lists, then the files.
 REPRO ?= build-reproducible
-PACKAGE_FILES = tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb \
+PACKAGE_FILES = tivirim_$(VERSION).dsc tivirim_$(VERSION).tar.xz \
+                tivirim_$(VERSION)_$(ARCH).deb tivirim-dbgsym_$(VERSION)_$(ARCH).deb \
                 tivirim-progress_$(VERSION)_$(ARCH).deb tivirim-progress-dbgsym_$(VERSION)_$(ARCH).deb
 package-reproducible: deps-test
-	$(call install_missing,$(PACKAGE_PACKAGES))
+	$(call install_missing,$(PACKAGE_PACKAGES),deps-package)
 	rm -rf $(REPRO)
-	$(call build_package,$(REPRO)/first)
+	umask 022 && $(MAKE) --no-print-directory package-build DEB=$(REPRO)/first
 	sleep 1
-	$(call build_package,$(REPRO)/the-second-one)
+	umask 077 && mkdir -p $(REPRO)/tree-077 && \
+	if git rev-parse --git-dir >/dev/null 2>&1; then \
+	  commit=$$(git stash create); \
+	  git archive --format=tar $${commit:-HEAD} | tar -x --no-same-permissions -C $(REPRO)/tree-077; \
+	else \
+	  tar -c --exclude='./build*' --exclude=./run --exclude='./obj-*' -f - . \
+	    | tar -x --no-same-permissions -C $(REPRO)/tree-077; \
+	fi
+	cd $(REPRO)/tree-077 && umask 077 && GIT_CEILING_DIRECTORIES=$(CURDIR)/$(REPRO) \
+	  $(MAKE) --no-print-directory package-build DEB=$(CURDIR)/$(REPRO)/the-second-one
 	@status=0; cd $(REPRO); \
 	for f in $(PACKAGE_FILES); do \
 	  cmp first/$$f the-second-one/$$f && continue; \
 	  status=1; \
 	  echo "$$f differs between two builds of the same tree."; \
-	  dpkg-deb -c first/$$f > first/$$f.list; dpkg-deb -c the-second-one/$$f > the-second-one/$$f.list; \
-	  diff -u first/$$f.list the-second-one/$$f.list || true; \
-	  mkdir -p first/$$f.files the-second-one/$$f.files; \
-	  dpkg-deb -R first/$$f first/$$f.files; dpkg-deb -R the-second-one/$$f the-second-one/$$f.files; \
-	  diff -r -q first/$$f.files the-second-one/$$f.files || true; \
+	  case $$f in \
+	  *.deb) \
+	    dpkg-deb -c first/$$f > first/$$f.list; dpkg-deb -c the-second-one/$$f > the-second-one/$$f.list; \
+	    diff -u first/$$f.list the-second-one/$$f.list || true; \
+	    mkdir -p first/$$f.files the-second-one/$$f.files; \
+	    dpkg-deb -R first/$$f first/$$f.files; dpkg-deb -R the-second-one/$$f the-second-one/$$f.files; \
+	    diff -r -q first/$$f.files the-second-one/$$f.files || true ;; \
+	  *.tar.xz) \
+	    tar -tvJf first/$$f > first/$$f.list; tar -tvJf the-second-one/$$f > the-second-one/$$f.list; \
+	    diff -u first/$$f.list the-second-one/$$f.list || true ;; \
+	  *) diff -u first/$$f the-second-one/$$f || true ;; \
+	  esac; \
 	done; \
-	if [ $$status = 0 ]; then echo "Two builds made the same packages, byte for byte."; \
+	if [ $$status = 0 ]; then echo "Two builds, under umask 022 and 077, made the same source package and packages, byte for byte."; \
 	else echo "The package is not reproducible: see above." >&2; fi; \
 	exit $$status
 
@@ -225,8 +275,11 @@ screenshot: configure
 # The program's icons and the window's sharper pictures, made again from
 # the drawings in assets/src and the files of the Debian packages they come
 # from; the progress program's icons from its drawing.
+deps-icons:
+	$(call install_missing,$(ICON_PACKAGES),deps-icons)
+
 icons:
-	$(call install_missing,librsvg2-bin python3-pil python3-fonttools fonts-noto-color-emoji fonts-dejavu-core plasma-workspace-wallpapers)
+	$(call install_missing,$(ICON_PACKAGES),deps-icons)
 	sh assets/make_icons.sh
 	sh package/progress/make_icons.sh
 

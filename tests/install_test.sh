@@ -37,11 +37,18 @@ deb)
     ;;
 esac
 share=$root/usr/share
+# The manual pages in English in man1 and man6, in Russian under ru/: each
+# where man looks for it, headed in its own language.
+manual() {
+    [ -f "$1" ] || fail "no manual page $1"
+    gzip -dc "$1" | grep -qx "\.SH $2" || fail "$1 has no heading $2"
+}
 [ -x "$program" ] || fail "no program"
 [ -f "$data/Night.ico" ] || fail "no knight's picture"
 [ -f "$share/applications/tivirim.desktop" ] || fail "no desktop entry"
 [ -f "$share/metainfo/invalid.tivirim.Tivirim.metainfo.xml" ] || fail "no metainfo"
-[ -f "$share/man/man6/tivirim.6.gz" ] || fail "no manual page"
+manual "$share/man/man6/tivirim.6.gz" NAME
+manual "$share/man/ru/man6/tivirim.6.gz" ИМЯ
 for size in 16 22 32 48 64 128 256; do
     [ -f "$share/icons/hicolor/${size}x$size/apps/tivirim.png" ] || fail "no $size px icon"
 done
@@ -52,7 +59,8 @@ progress_files() {
     [ -x "$1/$2/tivirim-progress" ] || fail "no progress program in /$2"
     [ -f "$1/usr/share/applications/tivirim-progress.desktop" ] || fail "no progress desktop entry"
     [ -f "$1/usr/share/metainfo/invalid.tivirim.TivirimProgress.metainfo.xml" ] || fail "no progress metainfo"
-    [ -f "$1/usr/share/man/man1/tivirim-progress.1.gz" ] || fail "no progress manual page"
+    manual "$1/usr/share/man/man1/tivirim-progress.1.gz" NAME
+    manual "$1/usr/share/man/ru/man1/tivirim-progress.1.gz" ИМЯ
     for size in 16 22 32 48 64 128 256; do
         [ -f "$1/usr/share/icons/hicolor/${size}x$size/apps/tivirim-progress.png" ] \
             || fail "no $size px progress icon"

@@ -48,10 +48,17 @@ foreach(size 16 22 32 48 64 128 256)
             RENAME tivirim-progress.png)
 endforeach()
 
-# The manual page, compressed as Debian does.
+# The manual page, in English and in Russian (under ru/, where man finds it
+# for a Russian locale), compressed as Debian does.
 set(progress_manual ${CMAKE_CURRENT_BINARY_DIR}/tivirim-progress.1.gz)
+set(progress_manual_ru ${CMAKE_CURRENT_BINARY_DIR}/ru/tivirim-progress.1.gz)
 add_custom_command(OUTPUT ${progress_manual}
     COMMAND sh -c "gzip -9n -c '${progress_sources}/tivirim-progress.1' > '${progress_manual}'"
     DEPENDS ${progress_sources}/tivirim-progress.1 VERBATIM)
-add_custom_target(tivirim_progress_docs ALL DEPENDS ${progress_manual})
+add_custom_command(OUTPUT ${progress_manual_ru}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/ru
+    COMMAND sh -c "gzip -9n -c '${progress_sources}/ru/tivirim-progress.1' > '${progress_manual_ru}'"
+    DEPENDS ${progress_sources}/ru/tivirim-progress.1 VERBATIM)
+add_custom_target(tivirim_progress_docs ALL DEPENDS ${progress_manual} ${progress_manual_ru})
 install(FILES ${progress_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${progress_manual_ru} DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)

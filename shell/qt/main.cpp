@@ -8,6 +8,7 @@
 #include "shell/qt/player_folder.h"
 #include "shell/qt/qt_game.h"
 #include "shell/qt/qt_services.h"
+#include "shell/qt/threads.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     fonts.wait();
     tivirim::qt::nameTheApplication();
     tivirim::qt::speakRussian();
+    tivirim::qt::keepThreadsFew();
 
 #ifdef TIVIRIM_DATA_FROM_PROGRAM
     // Installed, the game plays in the player's folder: the one the
