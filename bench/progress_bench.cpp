@@ -11,7 +11,9 @@
 //   bench_progress [PLAYERS] [SCHOOL] [FOLDER]   (25 and 400 unless told)
 //
 // With a FOLDER the classes are written there and kept (for a profiler:
-// `bench_progress --peak FOLDER/школа` reads one alone).
+// `bench_progress --peak FOLDER/школа` reads one alone, and
+// `bench_progress --time FOLDER/класс [THREADS]` times it against the floor
+// with nothing written).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -325,6 +327,18 @@ int main(int argc, char** argv)
         const double wall = seconds(Clock::now() - start);
         std::printf("heap peak %.2f MiB over %.2f MiB before; %s; %zu rows in %.3f s\n",
                     double(heapPeak.load() - before) / (1 << 20), double(before) / (1 << 20), peaks().c_str(), rows, wall);
+        return 0;
+    }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--time") {
+        const std::string folder = argv[2];
+        const int threads = argc == 4 ? std::atoi(argv[3]) : 0;
+        std::int64_t bytes = 0;
+        splitFloor(folder, bytes);
+        const double floor = best(5, [&] { splitFloor(folder, bytes); });
+        std::size_t rows = 0;
+        const double read = best(5, [&] { rows = readClass(folder, {}, {}, {}, threads).rows.size(); });
+        std::printf("%zu rows, %.1f MB: floor %.3f s, the class on %d threads (0: all cores) %.3f s = %.2f x the floor\n",
+                    rows, double(bytes) / 1e6, floor, threads, read, read / floor);
         return 0;
     }
     const int players = argc > 1 ? std::atoi(argv[1]) : 25;

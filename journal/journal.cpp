@@ -1,10 +1,15 @@
 #include "journal/journal.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tivirim::journal {
 
@@ -32,6 +37,17 @@ std::optional<Number> count(std::string_view text)
 {
     if (text.empty() || text.front() < '0' || text.front() > '9')
         return std::nullopt;
+    // Up to nine digits fit any count's type: read here, digit by digit.
+    if (text.size() <= 9) {
+        std::int32_t value = 0;
+        for (const char c : text) {
+            const unsigned digit = unsigned(c) - '0';
+            if (digit > 9)
+                return std::nullopt;
+            value = value * 10 + std::int32_t(digit);
+        }
+        return Number(value);
+    }
     return number<Number>(text);
 }
 
@@ -397,12 +413,13 @@ std::string gameIdText(std::uint64_t id)
     return text;
 }
 
-bool readLine(std::string_view line, LineView& v)
+namespace {
+
+// The fields of a line that holds a quote, split field by field. A field
+// holding a quote is no field of the journal's, so a quote doubled inside
+// quotes refuses the line as surely as text after a closing quote does.
+bool splitQuoted(std::string_view line, std::string_view* f)
 {
-    // The fields, split once. A field holding a quote is no field of the
-    // journal's, so a quote doubled inside quotes refuses the line as
-    // surely as text after a closing quote does.
-    std::string_view f[columnCount];
     const char* p = line.data();
     const char* const end = p + line.size();
     for (std::size_t i = 0;; ++i) {
@@ -420,13 +437,88 @@ bool readLine(std::string_view line, LineView& v)
             f[i] = std::string_view(p, std::size_t(fieldEnd - p));
             p = fieldEnd;
         }
-        if (p == end) {
-            if (i != columnCount - 1)
-                return false;
-            break;
-        }
+        if (p == end)
+            return i == columnCount - 1;
         ++p;  // the comma
     }
+}
+
+// The places of the commas and quotes of 16 bytes, a bit each.
+struct Marks {
+    unsigned commas;
+    unsigned quotes;
+};
+
+Marks marksOf(const char* bytes)
+{
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return {unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(',')))),
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))))};
+#else
+    Marks marks{0, 0};
+    for (unsigned i = 0; i < 16; ++i) {
+        marks.commas |= unsigned(bytes[i] == ',') << i;
+        marks.quotes |= unsigned(bytes[i] == '"') << i;
+    }
+    return marks;
+#endif
+}
+
+// The fields of a line, split in one pass over its bytes, 16 at a time;
+// one with a quote is split by splitQuoted.
+bool splitLine(std::string_view line, std::string_view* f)
+{
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    std::size_t field = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < size; at += 16) {
+        Marks marks;
+        if (size - at >= 16) {
+            marks = marksOf(text + at);
+        } else if (size >= 16) {
+            // The last 16 bytes, those seen already shifted out.
+            const unsigned seen = unsigned(16 - (size - at));
+            marks = marksOf(text + size - 16);
+            marks.commas >>= seen;
+            marks.quotes >>= seen;
+        } else {
+            char tail[16] = {};
+            std::memcpy(tail, text + at, size - at);
+            marks = marksOf(tail);
+        }
+        if (marks.quotes)
+            return splitQuoted(line, f);
+        for (unsigned commas = marks.commas; commas; commas &= commas - 1) {
+            const std::size_t comma = at + std::size_t(std::countr_zero(commas));
+            if (field == columnCount - 1)
+                return false;  // more fields than the journal's
+            f[field++] = std::string_view(text + start, comma - start);
+            start = comma + 1;
+        }
+    }
+    if (field != columnCount - 1)
+        return false;
+    f[field] = std::string_view(text + start, size - start);
+    return true;
+}
+
+// Room for a line's fields that is not cleared first: each is written
+// before it is read.
+union FieldRoom {
+    FieldRoom() {}
+    std::string_view f[columnCount];
+};
+
+}  // namespace
+
+bool readLine(std::string_view line, LineView& v)
+{
+    FieldRoom room;
+    std::string_view* const f = room.f;
+    if (!splitLine(line, f))
+        return false;
     const auto id = gameIdNumber(f[0]);
     if (!id || !instantOf(f[1], v.utcMs))
         return false;
