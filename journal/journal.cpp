@@ -33,7 +33,7 @@ std::optional<Number> number(std::string_view text)
 
 // A count as the journal writes it: decimal digits only, no sign.
 template <typename Number>
-std::optional<Number> count(std::string_view text)
+[[gnu::always_inline]] inline std::optional<Number> count(std::string_view text)
 {
     if (text.empty() || text.front() < '0' || text.front() > '9')
         return std::nullopt;
@@ -75,7 +75,7 @@ bool isColour(std::string_view text)
     return text == lightAnswer || text == darkAnswer;
 }
 
-std::optional<bool> flag(std::string_view text)
+[[gnu::always_inline]] inline std::optional<bool> flag(std::string_view text)
 {
     if (text == "0")
         return false;
@@ -312,15 +312,34 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
     if (t.size() != 24 && t.size() != 29)
         return false;
     const char* c = t.data();
-    if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.')
+    // The lines of a journal come a day after another: the last date read
+    // is kept with its day's number, and a line of the same date reads
+    // only its time.
+    struct LastDate {
+        char text[10];
+        std::int64_t days = 0;
+        bool known = false;
+    };
+    thread_local LastDate last;
+    std::int64_t days;
+    if (last.known && std::memcmp(c, last.text, 10) == 0) {
+        days = last.days;
+    } else {
+        if (c[4] != '-' || c[7] != '-')
+            return false;
+        const int year = digitsAt(c, 4), month = digitsAt(c + 5, 2), day = digitsAt(c + 8, 2);
+        if (year < 0 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month))
+            return false;
+        days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+        std::memcpy(last.text, c, 10);
+        last.days = days;
+        last.known = true;
+    }
+    if (c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.')
         return false;
-    const int year = digitsAt(c, 4), month = digitsAt(c + 5, 2), day = digitsAt(c + 8, 2);
     const int hour = digitsAt(c + 11, 2), minute = digitsAt(c + 14, 2), second = digitsAt(c + 17, 2);
     const int ms = digitsAt(c + 20, 3);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0)
-        return false;
-    if (month < 1 || month > 12 || day < 1 || day > daysIn(year, month) || hour > 23 || minute > 59
-        || second > 60)
+    if (hour < 0 || minute < 0 || second < 0 || ms < 0 || hour > 23 || minute > 59 || second > 60)
         return false;
     int offset = 0;
     if (t.size() == 24) {
@@ -334,10 +353,92 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
             return false;
         offset = (oh * 60 + om) * (c[23] == '-' ? -1 : 1);
     }
-    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const std::int64_t localMs =
         ((days * 24 + hour) * 60 + minute) * 60000 + std::int64_t(second) * 1000 + ms;
     utcMs = localMs - std::int64_t(offset) * 60000;
+    return true;
+}
+
+// A game's kind by its code, as gameOfCode reads it.
+[[gnu::always_inline]] inline std::optional<Game> gameOf(std::string_view code)
+{
+    switch (code.size()) {
+    case 5:
+        if (std::memcmp(code.data(), "click", 5) == 0)
+            return Game::Click;
+        break;
+    case 6:
+        if (std::memcmp(code.data(), "colour", 6) == 0)
+            return Game::Colour;
+        break;
+    case 4:
+        if (std::memcmp(code.data(), "tour", 4) == 0)
+            return Game::Tour;
+        break;
+    }
+    return std::nullopt;
+}
+
+// A count as count reads it, into a number given, with no optional to
+// pass it through: a line's fields are read here in a few instructions.
+template <typename Number>
+[[gnu::always_inline]] inline bool countInto(std::string_view text, Number& value)
+{
+    if (text.empty() || text.size() > 9) {
+        const auto read = count<Number>(text);
+        if (!read)
+            return false;
+        value = *read;
+        return true;
+    }
+    std::int32_t n = 0;
+    for (const char c : text) {
+        const unsigned digit = unsigned(c) - '0';
+        if (digit > 9)
+            return false;
+        n = n * 10 + std::int32_t(digit);
+    }
+    value = Number(n);
+    return true;
+}
+
+// A flag as flag reads it: "0" or "1".
+[[gnu::always_inline]] inline bool flagInto(std::string_view text, bool& value)
+{
+    if (text.size() != 1 || (text[0] != '0' && text[0] != '1'))
+        return false;
+    value = text[0] == '1';
+    return true;
+}
+
+// The value of each hexadecimal digit a game's id is written in, 16 for
+// any other byte.
+constexpr std::array<unsigned char, 256> hexDigits = [] {
+    std::array<unsigned char, 256> values{};
+    for (auto& v : values)
+        v = 16;
+    for (int c = '0'; c <= '9'; ++c)
+        values[std::size_t(c)] = static_cast<unsigned char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[std::size_t(c)] = static_cast<unsigned char>(c - 'a' + 10);
+    return values;
+}();
+
+// As gameIdNumber, by the table.
+[[gnu::always_inline]] inline bool idNumber(std::string_view id, std::uint64_t& number)
+{
+    if (id.size() != 16)
+        return false;
+    std::uint64_t n = 0;
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const unsigned digit = hexDigits[static_cast<unsigned char>(id[i])];
+        bad |= digit;
+        n = n << 4 | (digit & 15);
+    }
+    if (bad & 16)
+        return false;
+    number = n;
     return true;
 }
 
@@ -519,37 +620,26 @@ bool readLine(std::string_view line, LineView& v)
     std::string_view* const f = room.f;
     if (!splitLine(line, f))
         return false;
-    const auto id = gameIdNumber(f[0]);
-    if (!id || !instantOf(f[1], v.utcMs))
+    std::uint64_t id;
+    if (!idNumber(f[0], id) || !instantOf(f[1], v.utcMs))
         return false;
-    const auto game = gameOfCode(f[2]);
-    const auto level = count<int>(f[3]);
-    const auto distance = count<int>(f[4]);
-    const auto turned = flag(f[5]);
-    const auto labels = flag(f[6]);
-    if (!game || !level || !distance || !turned || !labels)
+    const auto game = gameOf(f[2]);
+    if (!game || !countInto(f[3], v.level) || !countInto(f[4], v.distance) || !flagInto(f[5], v.turned)
+        || !flagInto(f[6], v.labels))
         return false;
-    v.gameId = *id;
+    v.gameId = id;
     v.time = f[1];
     v.localDate = f[1].substr(0, 10);
     v.game = *game;
-    v.level = *level;
-    v.distance = *distance;
-    v.turned = *turned;
-    v.labels = *labels;
     if (f[7] == "answer") {
-        const auto right = flag(f[11]);
-        const auto ms = count<std::int64_t>(f[12]);
         const bool answered = isColour(f[9]) ? f[10].empty() : isSquare(f[9]) && isSquare(f[10]);
-        if (!isSquare(f[8]) || !answered || !right || !ms || !f[13].empty() || !f[14].empty()
-            || !f[15].empty())
+        if (!isSquare(f[8]) || !answered || !flagInto(f[11], v.right) || !countInto(f[12], v.ms)
+            || !f[13].empty() || !f[14].empty() || !f[15].empty())
             return false;
         v.event = Event::Answer;
         v.target = f[8];
         v.answer = f[9];
         v.answerSquare = f[10];
-        v.right = *right;
-        v.ms = *ms;
         v.end = End::Won;
         v.score = 0;
         v.path = 0;
@@ -558,9 +648,8 @@ bool readLine(std::string_view line, LineView& v)
     if (f[7] == "end") {
         const auto endCode = endOfCode(f[13]);
         const auto score = number<double>(f[14]);
-        const auto path = count<int>(f[15]);
-        if (!endCode || !score || !std::isfinite(*score) || !path || !f[8].empty() || !f[9].empty()
-            || !f[10].empty() || !f[11].empty() || !f[12].empty())
+        if (!endCode || !score || !std::isfinite(*score) || !countInto(f[15], v.path) || !f[8].empty()
+            || !f[9].empty() || !f[10].empty() || !f[11].empty() || !f[12].empty())
             return false;
         v.event = Event::End;
         v.target = v.answer = v.answerSquare = {};
@@ -568,7 +657,6 @@ bool readLine(std::string_view line, LineView& v)
         v.ms = 0;
         v.end = *endCode;
         v.score = *score;
-        v.path = *path;
         return true;
     }
     return false;
