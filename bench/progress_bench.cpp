@@ -42,14 +42,19 @@
 
 extern char** environ;
 
-// Every allocation of this program counted, for the heap's peak.
+// Every allocation of this program counted, for the heap's peak: only in
+// a run for the peak (--peak), so that the threads of a timed reading don't
+// wait on each other's counts.
 namespace {
 std::atomic<std::int64_t> heapNow{0};
 std::atomic<std::int64_t> heapPeak{0};
+bool counting = false;  // set once, before any thread starts
 void* counted(void* p)
 {
     if (!p)
         throw std::bad_alloc();
+    if (!counting)
+        return p;
     const std::int64_t now = heapNow.fetch_add(std::int64_t(malloc_usable_size(p))) + std::int64_t(malloc_usable_size(p));
     std::int64_t peak = heapPeak.load();
     while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
@@ -58,10 +63,11 @@ void* counted(void* p)
 }
 void uncounted(void* p)
 {
-    if (p) {
+    if (!p)
+        return;
+    if (counting)
         heapNow.fetch_sub(std::int64_t(malloc_usable_size(p)));
-        std::free(p);
-    }
+    std::free(p);
 }
 }  // namespace
 
@@ -317,6 +323,7 @@ int main(int argc, char** argv)
 {
     using tivirim::progress::readClass;
     if (argc == 3 && std::string(argv[1]) == "--peak") {
+        counting = true;
         const std::string folder = argv[2];
         std::size_t rows = 0;
         const std::int64_t before = heapNow.load();
