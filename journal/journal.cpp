@@ -567,14 +567,13 @@ Marks marksOf(const char* bytes)
 }
 
 // The fields of a line, split in one pass over its bytes, 16 at a time;
-// one with a quote is split by splitQuoted.
-bool splitLine(std::string_view line, std::string_view* f)
+// one with a quote is split by splitQuoted. The fields before start are
+// split already (field of them), and hold no comma or quote.
+bool splitLine(std::string_view line, std::string_view* f, std::size_t field = 0, std::size_t start = 0)
 {
     const char* const text = line.data();
     const std::size_t size = line.size();
-    std::size_t field = 0;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < size; at += 16) {
+    for (std::size_t at = start; at < size; at += 16) {
         Marks marks;
         if (size - at >= 16) {
             marks = marksOf(text + at);
@@ -618,11 +617,20 @@ bool readLine(std::string_view line, LineView& v)
 {
     FieldRoom room;
     std::string_view* const f = room.f;
-    if (!splitLine(line, f))
-        return false;
     std::uint64_t id;
-    if (!idNumber(f[0], id) || !instantOf(f[1], v.utcMs))
+    // The game writes its id and its time, with the UTC offset, at fixed
+    // places: where they read, they hold no comma and no quote, and the
+    // fields are split from the third on.
+    constexpr std::size_t idEnd = 16, timeEnd = 46;
+    if (line.size() > timeEnd && line[idEnd] == ',' && line[timeEnd] == ','
+        && idNumber(line.substr(0, idEnd), id) && instantOf(line.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs)) {
+        f[0] = line.substr(0, idEnd);
+        f[1] = line.substr(idEnd + 1, timeEnd - idEnd - 1);
+        if (!splitLine(line, f, 2, timeEnd + 1))
+            return false;
+    } else if (!splitLine(line, f) || !idNumber(f[0], id) || !instantOf(f[1], v.utcMs)) {
         return false;
+    }
     const auto game = gameOf(f[2]);
     if (!game || !countInto(f[3], v.level) || !countInto(f[4], v.distance) || !flagInto(f[5], v.turned)
         || !flagInto(f[6], v.labels))
