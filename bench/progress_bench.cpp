@@ -11,7 +11,9 @@
 //   bench_progress [PLAYERS] [SCHOOL] [FOLDER]   (25 and 400 unless told)
 //
 // With a FOLDER the classes are written there and kept (for a profiler:
-// `bench_progress --peak FOLDER/школа` reads one alone).
+// `bench_progress --peak FOLDER/школа` reads one alone, and
+// `bench_progress --time FOLDER/класс [THREADS]` times it against the floor
+// with nothing written).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,14 +42,19 @@
 
 extern char** environ;
 
-// Every allocation of this program counted, for the heap's peak.
+// Every allocation of this program counted, for the heap's peak: only in
+// a run for the peak (--peak), so that the threads of a timed reading don't
+// wait on each other's counts.
 namespace {
 std::atomic<std::int64_t> heapNow{0};
 std::atomic<std::int64_t> heapPeak{0};
+bool counting = false;  // set once, before any thread starts
 void* counted(void* p)
 {
     if (!p)
         throw std::bad_alloc();
+    if (!counting)
+        return p;
     const std::int64_t now = heapNow.fetch_add(std::int64_t(malloc_usable_size(p))) + std::int64_t(malloc_usable_size(p));
     std::int64_t peak = heapPeak.load();
     while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
@@ -56,10 +63,11 @@ void* counted(void* p)
 }
 void uncounted(void* p)
 {
-    if (p) {
+    if (!p)
+        return;
+    if (counting)
         heapNow.fetch_sub(std::int64_t(malloc_usable_size(p)));
-        std::free(p);
-    }
+    std::free(p);
 }
 }  // namespace
 
@@ -315,6 +323,7 @@ int main(int argc, char** argv)
 {
     using tivirim::progress::readClass;
     if (argc == 3 && std::string(argv[1]) == "--peak") {
+        counting = true;
         const std::string folder = argv[2];
         std::size_t rows = 0;
         const std::int64_t before = heapNow.load();
@@ -325,6 +334,18 @@ int main(int argc, char** argv)
         const double wall = seconds(Clock::now() - start);
         std::printf("heap peak %.2f MiB over %.2f MiB before; %s; %zu rows in %.3f s\n",
                     double(heapPeak.load() - before) / (1 << 20), double(before) / (1 << 20), peaks().c_str(), rows, wall);
+        return 0;
+    }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--time") {
+        const std::string folder = argv[2];
+        const int threads = argc == 4 ? std::atoi(argv[3]) : 0;
+        std::int64_t bytes = 0;
+        splitFloor(folder, bytes);
+        const double floor = best(5, [&] { splitFloor(folder, bytes); });
+        std::size_t rows = 0;
+        const double read = best(5, [&] { rows = readClass(folder, {}, {}, {}, threads).rows.size(); });
+        std::printf("%zu rows, %.1f MB: floor %.3f s, the class on %d threads (0: all cores) %.3f s = %.2f x the floor\n",
+                    rows, double(bytes) / 1e6, floor, threads, read, read / floor);
         return 0;
     }
     const int players = argc > 1 ? std::atoi(argv[1]) : 25;

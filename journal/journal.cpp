@@ -1,10 +1,15 @@
 #include "journal/journal.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tivirim::journal {
 
@@ -28,10 +33,21 @@ std::optional<Number> number(std::string_view text)
 
 // A count as the journal writes it: decimal digits only, no sign.
 template <typename Number>
-std::optional<Number> count(std::string_view text)
+[[gnu::always_inline]] inline std::optional<Number> count(std::string_view text)
 {
     if (text.empty() || text.front() < '0' || text.front() > '9')
         return std::nullopt;
+    // Up to nine digits fit any count's type: read here, digit by digit.
+    if (text.size() <= 9) {
+        std::int32_t value = 0;
+        for (const char c : text) {
+            const unsigned digit = unsigned(c) - '0';
+            if (digit > 9)
+                return std::nullopt;
+            value = value * 10 + std::int32_t(digit);
+        }
+        return Number(value);
+    }
     return number<Number>(text);
 }
 
@@ -59,7 +75,7 @@ bool isColour(std::string_view text)
     return text == lightAnswer || text == darkAnswer;
 }
 
-std::optional<bool> flag(std::string_view text)
+[[gnu::always_inline]] inline std::optional<bool> flag(std::string_view text)
 {
     if (text == "0")
         return false;
@@ -296,15 +312,34 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
     if (t.size() != 24 && t.size() != 29)
         return false;
     const char* c = t.data();
-    if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.')
+    // The lines of a journal come a day after another: the last date read
+    // is kept with its day's number, and a line of the same date reads
+    // only its time.
+    struct LastDate {
+        char text[10];
+        std::int64_t days = 0;
+        bool known = false;
+    };
+    thread_local LastDate last;
+    std::int64_t days;
+    if (last.known && std::memcmp(c, last.text, 10) == 0) {
+        days = last.days;
+    } else {
+        if (c[4] != '-' || c[7] != '-')
+            return false;
+        const int year = digitsAt(c, 4), month = digitsAt(c + 5, 2), day = digitsAt(c + 8, 2);
+        if (year < 0 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month))
+            return false;
+        days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+        std::memcpy(last.text, c, 10);
+        last.days = days;
+        last.known = true;
+    }
+    if (c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.')
         return false;
-    const int year = digitsAt(c, 4), month = digitsAt(c + 5, 2), day = digitsAt(c + 8, 2);
     const int hour = digitsAt(c + 11, 2), minute = digitsAt(c + 14, 2), second = digitsAt(c + 17, 2);
     const int ms = digitsAt(c + 20, 3);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0)
-        return false;
-    if (month < 1 || month > 12 || day < 1 || day > daysIn(year, month) || hour > 23 || minute > 59
-        || second > 60)
+    if (hour < 0 || minute < 0 || second < 0 || ms < 0 || hour > 23 || minute > 59 || second > 60)
         return false;
     int offset = 0;
     if (t.size() == 24) {
@@ -318,10 +353,92 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
             return false;
         offset = (oh * 60 + om) * (c[23] == '-' ? -1 : 1);
     }
-    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const std::int64_t localMs =
         ((days * 24 + hour) * 60 + minute) * 60000 + std::int64_t(second) * 1000 + ms;
     utcMs = localMs - std::int64_t(offset) * 60000;
+    return true;
+}
+
+// A game's kind by its code, as gameOfCode reads it.
+[[gnu::always_inline]] inline std::optional<Game> gameOf(std::string_view code)
+{
+    switch (code.size()) {
+    case 5:
+        if (std::memcmp(code.data(), "click", 5) == 0)
+            return Game::Click;
+        break;
+    case 6:
+        if (std::memcmp(code.data(), "colour", 6) == 0)
+            return Game::Colour;
+        break;
+    case 4:
+        if (std::memcmp(code.data(), "tour", 4) == 0)
+            return Game::Tour;
+        break;
+    }
+    return std::nullopt;
+}
+
+// A count as count reads it, into a number given, with no optional to
+// pass it through: a line's fields are read here in a few instructions.
+template <typename Number>
+[[gnu::always_inline]] inline bool countInto(std::string_view text, Number& value)
+{
+    if (text.empty() || text.size() > 9) {
+        const auto read = count<Number>(text);
+        if (!read)
+            return false;
+        value = *read;
+        return true;
+    }
+    std::int32_t n = 0;
+    for (const char c : text) {
+        const unsigned digit = unsigned(c) - '0';
+        if (digit > 9)
+            return false;
+        n = n * 10 + std::int32_t(digit);
+    }
+    value = Number(n);
+    return true;
+}
+
+// A flag as flag reads it: "0" or "1".
+[[gnu::always_inline]] inline bool flagInto(std::string_view text, bool& value)
+{
+    if (text.size() != 1 || (text[0] != '0' && text[0] != '1'))
+        return false;
+    value = text[0] == '1';
+    return true;
+}
+
+// The value of each hexadecimal digit a game's id is written in, 16 for
+// any other byte.
+constexpr std::array<unsigned char, 256> hexDigits = [] {
+    std::array<unsigned char, 256> values{};
+    for (auto& v : values)
+        v = 16;
+    for (int c = '0'; c <= '9'; ++c)
+        values[std::size_t(c)] = static_cast<unsigned char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[std::size_t(c)] = static_cast<unsigned char>(c - 'a' + 10);
+    return values;
+}();
+
+// As gameIdNumber, by the table.
+[[gnu::always_inline]] inline bool idNumber(std::string_view id, std::uint64_t& number)
+{
+    if (id.size() != 16)
+        return false;
+    std::uint64_t n = 0;
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const unsigned digit = hexDigits[static_cast<unsigned char>(id[i])];
+        bad |= digit;
+        n = n << 4 | (digit & 15);
+    }
+    if (bad & 16)
+        return false;
+    number = n;
     return true;
 }
 
@@ -397,12 +514,13 @@ std::string gameIdText(std::uint64_t id)
     return text;
 }
 
-bool readLine(std::string_view line, LineView& v)
+namespace {
+
+// The fields of a line that holds a quote, split field by field. A field
+// holding a quote is no field of the journal's, so a quote doubled inside
+// quotes refuses the line as surely as text after a closing quote does.
+bool splitQuoted(std::string_view line, std::string_view* f)
 {
-    // The fields, split once. A field holding a quote is no field of the
-    // journal's, so a quote doubled inside quotes refuses the line as
-    // surely as text after a closing quote does.
-    std::string_view f[columnCount];
     const char* p = line.data();
     const char* const end = p + line.size();
     for (std::size_t i = 0;; ++i) {
@@ -420,44 +538,116 @@ bool readLine(std::string_view line, LineView& v)
             f[i] = std::string_view(p, std::size_t(fieldEnd - p));
             p = fieldEnd;
         }
-        if (p == end) {
-            if (i != columnCount - 1)
-                return false;
-            break;
-        }
+        if (p == end)
+            return i == columnCount - 1;
         ++p;  // the comma
     }
-    const auto id = gameIdNumber(f[0]);
-    if (!id || !instantOf(f[1], v.utcMs))
+}
+
+// The places of the commas and quotes of 16 bytes, a bit each.
+struct Marks {
+    unsigned commas;
+    unsigned quotes;
+};
+
+Marks marksOf(const char* bytes)
+{
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return {unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(',')))),
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))))};
+#else
+    Marks marks{0, 0};
+    for (unsigned i = 0; i < 16; ++i) {
+        marks.commas |= unsigned(bytes[i] == ',') << i;
+        marks.quotes |= unsigned(bytes[i] == '"') << i;
+    }
+    return marks;
+#endif
+}
+
+// The fields of a line, split in one pass over its bytes, 16 at a time;
+// one with a quote is split by splitQuoted. The fields before start are
+// split already (field of them), and hold no comma or quote.
+bool splitLine(std::string_view line, std::string_view* f, std::size_t field = 0, std::size_t start = 0)
+{
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    for (std::size_t at = start; at < size; at += 16) {
+        Marks marks;
+        if (size - at >= 16) {
+            marks = marksOf(text + at);
+        } else if (size >= 16) {
+            // The last 16 bytes, those seen already shifted out.
+            const unsigned seen = unsigned(16 - (size - at));
+            marks = marksOf(text + size - 16);
+            marks.commas >>= seen;
+            marks.quotes >>= seen;
+        } else {
+            char tail[16] = {};
+            std::memcpy(tail, text + at, size - at);
+            marks = marksOf(tail);
+        }
+        if (marks.quotes)
+            return splitQuoted(line, f);
+        for (unsigned commas = marks.commas; commas; commas &= commas - 1) {
+            const std::size_t comma = at + std::size_t(std::countr_zero(commas));
+            if (field == columnCount - 1)
+                return false;  // more fields than the journal's
+            f[field++] = std::string_view(text + start, comma - start);
+            start = comma + 1;
+        }
+    }
+    if (field != columnCount - 1)
         return false;
-    const auto game = gameOfCode(f[2]);
-    const auto level = count<int>(f[3]);
-    const auto distance = count<int>(f[4]);
-    const auto turned = flag(f[5]);
-    const auto labels = flag(f[6]);
-    if (!game || !level || !distance || !turned || !labels)
+    f[field] = std::string_view(text + start, size - start);
+    return true;
+}
+
+// Room for a line's fields that is not cleared first: each is written
+// before it is read.
+union FieldRoom {
+    FieldRoom() {}
+    std::string_view f[columnCount];
+};
+
+}  // namespace
+
+bool readLine(std::string_view line, LineView& v)
+{
+    FieldRoom room;
+    std::string_view* const f = room.f;
+    std::uint64_t id;
+    // The game writes its id and its time, with the UTC offset, at fixed
+    // places: where they read, they hold no comma and no quote, and the
+    // fields are split from the third on.
+    constexpr std::size_t idEnd = 16, timeEnd = 46;
+    if (line.size() > timeEnd && line[idEnd] == ',' && line[timeEnd] == ','
+        && idNumber(line.substr(0, idEnd), id) && instantOf(line.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs)) {
+        f[0] = line.substr(0, idEnd);
+        f[1] = line.substr(idEnd + 1, timeEnd - idEnd - 1);
+        if (!splitLine(line, f, 2, timeEnd + 1))
+            return false;
+    } else if (!splitLine(line, f) || !idNumber(f[0], id) || !instantOf(f[1], v.utcMs)) {
         return false;
-    v.gameId = *id;
+    }
+    const auto game = gameOf(f[2]);
+    if (!game || !countInto(f[3], v.level) || !countInto(f[4], v.distance) || !flagInto(f[5], v.turned)
+        || !flagInto(f[6], v.labels))
+        return false;
+    v.gameId = id;
     v.time = f[1];
     v.localDate = f[1].substr(0, 10);
     v.game = *game;
-    v.level = *level;
-    v.distance = *distance;
-    v.turned = *turned;
-    v.labels = *labels;
     if (f[7] == "answer") {
-        const auto right = flag(f[11]);
-        const auto ms = count<std::int64_t>(f[12]);
         const bool answered = isColour(f[9]) ? f[10].empty() : isSquare(f[9]) && isSquare(f[10]);
-        if (!isSquare(f[8]) || !answered || !right || !ms || !f[13].empty() || !f[14].empty()
-            || !f[15].empty())
+        if (!isSquare(f[8]) || !answered || !flagInto(f[11], v.right) || !countInto(f[12], v.ms)
+            || !f[13].empty() || !f[14].empty() || !f[15].empty())
             return false;
         v.event = Event::Answer;
         v.target = f[8];
         v.answer = f[9];
         v.answerSquare = f[10];
-        v.right = *right;
-        v.ms = *ms;
         v.end = End::Won;
         v.score = 0;
         v.path = 0;
@@ -466,9 +656,8 @@ bool readLine(std::string_view line, LineView& v)
     if (f[7] == "end") {
         const auto endCode = endOfCode(f[13]);
         const auto score = number<double>(f[14]);
-        const auto path = count<int>(f[15]);
-        if (!endCode || !score || !std::isfinite(*score) || !path || !f[8].empty() || !f[9].empty()
-            || !f[10].empty() || !f[11].empty() || !f[12].empty())
+        if (!endCode || !score || !std::isfinite(*score) || !countInto(f[15], v.path) || !f[8].empty()
+            || !f[9].empty() || !f[10].empty() || !f[11].empty() || !f[12].empty())
             return false;
         v.event = Event::End;
         v.target = v.answer = v.answerSquare = {};
@@ -476,7 +665,6 @@ bool readLine(std::string_view line, LineView& v)
         v.ms = 0;
         v.end = *endCode;
         v.score = *score;
-        v.path = *path;
         return true;
     }
     return false;

@@ -74,10 +74,9 @@ void JournalReader::endLine(std::string_view line)
         line.remove_suffix(1);
     if (line == headerText())
         return;  // the header, written when the file was made
-    LineView view;
-    if (readLine(line, view)) {
+    if (readLine(line, view_)) {
         ++counts_.entries;
-        sink_(view);
+        sink_(view_);
     } else {
         ++counts_.skipped;
     }

@@ -43,6 +43,7 @@ private:
     void endLine(std::string_view line);
 
     ViewSink sink_;
+    LineView view_;  // each line's, kept so as not to be made for each
     std::string line_;
     bool overlong_ = false;
     ReadCounts counts_;

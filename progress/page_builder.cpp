@@ -41,6 +41,11 @@ Cell placeOnScreen(const Square& target, bool turned)
 // A local date "2026-12-24" as 20261224, and back.
 std::int32_t dateNumber(std::string_view date)
 {
+    // "YYYY-MM-DD", as every date read from a journal is.
+    if (date.size() == 10 && date[4] == '-' && date[7] == '-') {
+        const auto d = [&](std::size_t i) { return std::int32_t(date[i] - '0'); };
+        return (((d(0) * 10 + d(1)) * 10 + d(2)) * 10 + d(3)) * 10000 + (d(5) * 10 + d(6)) * 100 + d(8) * 10 + d(9);
+    }
     std::int32_t n = 0;
     for (const char c : date)
         if (c >= '0' && c <= '9')
@@ -92,6 +97,7 @@ struct PageBuilder::Line {
     GameKey key;
     std::int64_t utcMs = 0;
     std::string_view localDate;
+    std::int32_t date = 0;  // the local date as a number
     std::string_view time;
     Game game = Game::Click;
     int level = 0;
@@ -165,9 +171,8 @@ bool PageBuilder::inPeriod(std::string_view localDate) const
     return (period.from.empty() || localDate >= period.from) && (period.to.empty() || localDate <= period.to);
 }
 
-PageBuilder::DateAnswers& PageBuilder::dateOf(std::string_view localDate)
+PageBuilder::DateAnswers& PageBuilder::dateOf(std::int32_t date)
 {
-    const std::int32_t date = dateNumber(localDate);
     if (lastDate_ < byDate_.size() && byDate_[lastDate_].date == date)
         return byDate_[lastDate_];
     auto it = std::lower_bound(byDate_.begin(), byDate_.end(), date,
@@ -205,7 +210,7 @@ void PageBuilder::countAnswer(const Line& line, int cell)
     ++answers_;
     KindTally& kind = kinds_[std::size_t(line.game)];
     ++kind.answers;
-    DateAnswers& date = dateOf(line.localDate);
+    DateAnswers& date = dateOf(line.date);
     ++date.answers;
     if (line.right) {
         ++rightAnswers_;
@@ -365,6 +370,7 @@ void PageBuilder::add(const Entry& entry)
     }
     line.utcMs = time->utcMs;
     line.localDate = time->localDate;
+    line.date = dateNumber(line.localDate);
     line.time = entry.time;
     line.game = entry.game;
     line.level = entry.level;
@@ -385,6 +391,7 @@ void PageBuilder::add(const journal::LineView& v)
     line.key.number = v.gameId;
     line.utcMs = v.utcMs;
     line.localDate = v.localDate;
+    line.date = dateNumber(line.localDate);
     line.time = v.time;
     line.game = v.game;
     line.level = v.level;

@@ -229,7 +229,7 @@ private:
     void countGame(std::string_view firstDate, std::int64_t span, const Line* end);
     void countRun(const std::vector<signed char>& run, bool byRow);
     void countUnplaced();
-    DateAnswers& dateOf(std::string_view localDate);
+    DateAnswers& dateOf(std::int32_t date);
 
     PageBuilder* class_ = nullptr;
     std::unordered_map<GameKey, std::list<OpenGame>::iterator, GameKeyHash> openById_;

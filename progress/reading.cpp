@@ -181,6 +181,9 @@ struct Journal {
     bool folderWritable = true;
     bool reached = false;  // read to its end once: a row to show
     bool stopped = false;  // the last read was asked to stop in it
+    // Of a class read once: the row, finished as soon as the journal was
+    // read, its builder let go.
+    std::optional<ClassRow> row;
 
     void renew(const ReadOptions& options, PageBuilder* wholeBuilder)
     {
@@ -195,6 +198,7 @@ struct Journal {
         id = {};
         offset = 0;
         stopped = false;
+        row.reset();
     }
     bool holdsBytes() const { return offset > 0 || reader->pending(); }
     std::string path() const { return inFolder(folder, journal::fileName); }
@@ -382,6 +386,16 @@ PlayerPage finished(const PageBuilder& builder, PageBuilder* classPage = nullptr
     return copy.finish();
 }
 
+// A row of a class read once, its journal read to its end: finished now,
+// its open games told to the class page given, and its builder let go.
+void finishRow(Journal& j, PageBuilder* classPage)
+{
+    j.builder->tellClass(classPage);
+    const PlayerPage page = j.builder->finish();
+    j.row = classRow(page, reportOf(j, page), j.folder);
+    j.builder.reset();
+}
+
 }  // namespace
 
 FolderKind folderKind(const std::string& folder)
@@ -419,6 +433,7 @@ struct FolderFollower::State {
     bool stopped = false;  // the last update was asked to stop
     std::int64_t bytesRead = 0;
     int threads = 0;  // 0: as many as there are cores, where the bytes are worth it
+    bool once = false;  // read once, never updated: rows finished as they are read
 
     std::unique_ptr<Journal> makeJournal(std::string journalName, std::string journalFolder)
     {
@@ -521,7 +536,10 @@ FolderFollower::State::Parallel FolderFollower::State::readInParallel(
                 run.renewed.push_back(toRead[k]);
                 continue;
             }
-            j.builder->compact();
+            if (result == Read::Done && once)
+                finishRow(j, run.page.get());
+            else
+                j.builder->compact();
             {
                 const std::lock_guard<std::mutex> lock(merging);
                 whole->merge(*run.page);
@@ -559,7 +577,8 @@ FolderFollower::State::Parallel FolderFollower::State::readInParallel(
         return Parallel::Again;
     }
     for (const std::size_t i : toRead)
-        journals[i]->builder->tellClass(whole.get());
+        if (journals[i]->builder)
+            journals[i]->builder->tellClass(whole.get());
     for (Run& run : runs)
         for (const std::size_t i : run.renewed)
             journals[i]->renew(options, whole.get());  // replaced twice in a moment: next time
@@ -715,6 +734,8 @@ bool FolderFollower::State::readJournals(const ProgressFn& progressFn, const Can
                     j.stopped = true;
                     return false;
                 }
+                if (r == Read::Done && once && isClass)
+                    finishRow(j, whole.get());
             }
             if (!j.reached)
                 changed = true;
@@ -759,6 +780,11 @@ bool FolderFollower::update(const ProgressFn& progress, const CancelFn& cancel)
     return changed || s.stopped != wasStopped;
 }
 
+void FolderFollower::readOnce()
+{
+    state_->once = true;
+}
+
 void FolderFollower::setThreads(int threads)
 {
     state_->threads = threads;
@@ -800,8 +826,13 @@ ClassResult FolderFollower::klass() const
     // open, ended row by row.
     PageBuilder whole = s.whole ? *s.whole : PageBuilder(wholeClassName, s.options);
     for (const auto& j : s.journals) {
-        const PlayerPage page = finished(*j->builder, &whole);
-        const ReadReport report = reportOf(*j, page);
+        std::optional<ClassRow> made;
+        if (!j->row) {
+            const PlayerPage page = finished(*j->builder, &whole);
+            made = classRow(page, reportOf(*j, page), j->folder);
+        }
+        const ClassRow& row = j->row ? *j->row : *made;
+        const ReadReport& report = row.report;
         all.bytes += report.bytes;
         all.counts.lines += report.counts.lines;
         all.counts.entries += report.counts.entries;
@@ -819,7 +850,10 @@ ClassResult FolderFollower::klass() const
         }
         if (report.state == FolderState::NoJournal)
             all.notPlayed.push_back(j->name);
-        result.rows.push_back(classRow(page, report, j->folder));
+        if (made)
+            result.rows.push_back(std::move(*made));
+        else
+            result.rows.push_back(row);
     }
     result.whole = whole.finish();
     result.whole.name = wholeClassName;
@@ -859,6 +893,7 @@ ClassResult readClass(const std::string& folder, const ReadOptions& options, con
 {
     FolderFollower follower(folder, FolderFollower::As::Class, {}, options);
     follower.setThreads(threads);
+    follower.readOnce();
     follower.update(progress, cancel);
     return follower.klass();
 }

@@ -84,6 +84,12 @@ public:
     // and what they count is taken together in the rows' order, so that
     // the pages and the table are the same on any number of threads.
     void setThreads(int threads);
+    // For a class read once and never updated, as readClass reads one:
+    // each row is finished as soon as its journal is read to its end and
+    // only the row is kept, so that memory holds one journal's tallies a
+    // thread. klass() is then the same; player() and update() again are
+    // not for such a follower.
+    void readOnce();
     bool isClass() const;
     // As readPlayer and readClass give them; what was read up to a stop
     // when the last update was asked to stop. Of a class, player() is the

@@ -97,7 +97,7 @@ void TimeMedian::makeBuckets()
         countIn(bucketOf(exact_[std::size_t(i)]), 1);
 }
 
-void TimeMedian::add(std::int64_t ms)
+void TimeMedian::addAny(std::int64_t ms)
 {
     ms = std::max<std::int64_t>(ms, 0);
     if (count_ == 0) {

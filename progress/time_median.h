@@ -32,7 +32,24 @@ public:
     TimeMedian& operator=(TimeMedian&&) noexcept = default;
 
     // A time in ms; a negative one counts as 0.
-    void add(std::int64_t ms);
+    void add(std::int64_t ms)
+    {
+        // Most times fall in a bucket of the span there is already.
+        if (ms >= 0 && ms < fineLimitMs && hasBuckets()) {
+            const unsigned at = unsigned(int(ms / bucketMs) - low_);
+            if (at < unsigned(spanSize_) && (buckets_ || narrow_[at] != 0xffff)) {
+                if (buckets_)
+                    ++buckets_[at];
+                else
+                    ++narrow_[at];
+                ++count_;
+                min_ = ms < min_ ? ms : min_;
+                max_ = ms > max_ ? ms : max_;
+                return;
+            }
+        }
+        addAny(ms);
+    }
     // The times of another taken in too, as if each had been added here:
     // the median is the one of all the times added to both.
     void merge(const TimeMedian& other);
@@ -42,6 +59,7 @@ public:
 
 private:
     static constexpr int bucketCount = fineBuckets + coarseBuckets;
+    void addAny(std::int64_t ms);
     static int bucketOf(std::int64_t ms);
     // Counts one time more in a bucket (count of them), the span widened
     // to hold it.

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "grid/square_table.h"
 #include "journal/journal.h"
@@ -139,6 +141,44 @@ TEST(ParallelReading, FollowedClassGoesOnAsAFreshReading)
         follower.setThreads(threads);
         EXPECT_TRUE(follower.update());
         EXPECT_EQ(everything(follower.klass()), everything(readClass(klass, {}, {}, {}, 1))) << threads;
+    }
+}
+
+// A class read once (readClass, whose rows are finished as their journals
+// are read) says what a followed class says, on one thread and on many:
+// the table, the page, every row's report, and of the class which
+// journals could not be read, also one that fails part way after it was
+// found readable (a link to a file whose reading gives an error), which
+// players have not played and which folders the game can't write in.
+TEST(ParallelReading, ClassReadOnceSaysWhatAFollowedClassSays)
+{
+    TempFolder dir;
+    const std::string klass = dir.path() + "/класс";
+    makeClass(klass, 6);
+    std::filesystem::create_directories(klass + "/Сбойный");
+    std::filesystem::create_symlink("/proc/self/mem", klass + "/Сбойный/journal.csv");
+    auto said = [](const ClassResult& r) {
+        std::string names;
+        for (const std::string& name : r.report.unreadable)
+            names += name + ';';
+        names += '|';
+        for (const std::string& name : r.report.notPlayed)
+            names += name + ';';
+        std::string notes;
+        for (const ClassRow& row : r.rows)
+            notes += row.name + ':' + rowNote(row) + ';';
+        return everything(r) + '\n' + names + '\n' + notes + '\n' + std::to_string(r.report.unreadableJournals) + ' '
+            + std::to_string(r.report.unwritableFolders) + ' ' + std::to_string(r.report.counts.lines) + ' '
+            + std::to_string(r.report.counts.skipped) + ' ' + std::to_string(r.report.repeatedLines);
+    };
+    for (const int threads : {1, 15}) {
+        FolderFollower follower(klass, FolderFollower::As::Class, {}, {});
+        follower.setThreads(threads);
+        follower.update();
+        const ClassResult once = readClass(klass, {}, {}, {}, threads);
+        EXPECT_EQ(said(once), said(follower.klass())) << threads << " threads";
+        EXPECT_EQ(once.report.unreadable, std::vector<std::string>{"Сбойный"}) << threads << " threads";
+        EXPECT_EQ(once.report.notPlayed, std::vector<std::string>{"Новенький"}) << threads << " threads";
     }
 }
 
