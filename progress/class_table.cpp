@@ -50,22 +50,6 @@ std::uint64_t weight(char32_t c)
     return std::uint64_t(c) * 2;
 }
 
-std::string lastPlayedCell(const std::string& time)
-{
-    // "2026-12-24T16:45:12.345+03:00" as a spreadsheet reads a date and time.
-    if (time.size() >= 16 && time[10] == 'T')
-        return time.substr(0, 10) + " " + time.substr(11, 5);
-    return time;
-}
-
-// A cell that a spreadsheet would take as a formula is made text.
-std::string cell(const std::string& text)
-{
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos)
-        return journal::csvField("'" + text);
-    return journal::csvField(text);
-}
-
 std::string joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -78,6 +62,51 @@ std::string joined(const std::vector<std::string>& names)
 }
 
 }  // namespace
+
+std::optional<int> trendRank(TrendWord word)
+{
+    switch (word) {
+    case TrendWord::Worse:
+        return 0;
+    case TrendWord::Same:
+        return 1;
+    case TrendWord::Better:
+        return 2;
+    case TrendWord::TooFew:
+        break;
+    }
+    return std::nullopt;
+}
+
+const char* trendText(TrendWord word)
+{
+    switch (word) {
+    case TrendWord::Better:
+        return "лучше";
+    case TrendWord::Worse:
+        return "хуже";
+    case TrendWord::Same:
+        return "без перемен";
+    case TrendWord::TooFew:
+        break;
+    }
+    return "мало данных";
+}
+
+std::string spreadsheetCell(const std::string& text)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos)
+        return journal::csvField("'" + text);
+    return journal::csvField(text);
+}
+
+std::string lastPlayedCell(const std::string& time)
+{
+    // "2026-12-24T16:45:12.345+03:00" as a spreadsheet reads a date and time.
+    if (time.size() >= 16 && time[10] == 'T')
+        return time.substr(0, 10) + " " + time.substr(11, 5);
+    return time;
+}
 
 bool nameBefore(const std::string& a, const std::string& b)
 {
@@ -145,35 +174,9 @@ std::optional<std::int64_t> medianOf(const ClassRow& row, Game game)
     return kind ? kind->medianMs : std::nullopt;
 }
 
-// The trend's place in its order; nothing for «мало данных».
 std::optional<int> trendRank(const ClassRow& row)
 {
-    switch (row.trend.word) {
-    case TrendWord::Worse:
-        return 0;
-    case TrendWord::Same:
-        return 1;
-    case TrendWord::Better:
-        return 2;
-    case TrendWord::TooFew:
-        break;
-    }
-    return std::nullopt;
-}
-
-const char* trendText(TrendWord word)
-{
-    switch (word) {
-    case TrendWord::Better:
-        return "лучше";
-    case TrendWord::Worse:
-        return "хуже";
-    case TrendWord::Same:
-        return "без перемен";
-    case TrendWord::TooFew:
-        break;
-    }
-    return "мало данных";
+    return trendRank(row.trend.word);
 }
 
 // A share of right answers as a whole percent: "87".
@@ -260,7 +263,7 @@ std::string classTableCsv(const std::vector<ClassRow>& rows)
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i)
                 csv += ',';
-            csv += cell(cells[i]);
+            csv += spreadsheetCell(cells[i]);
         }
         csv += "\r\n";
     };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,5 +152,16 @@ void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending);
 // begins with = + - @, a tab or a CR begins with an apostrophe, so that a
 // spreadsheet takes it as text.
 std::string classTableCsv(const std::vector<ClassRow>& rows);
+
+// The pieces of the CSV tables. The trend's place in its order (worse,
+// the same, better), nothing for «мало данных»; its word alone.
+std::optional<int> trendRank(TrendWord word);
+const char* trendText(TrendWord word);
+// A cell as CSV; one that a spreadsheet would take as a formula (= + - @,
+// a tab or a CR first) begins with an apostrophe, so that it is text.
+std::string spreadsheetCell(const std::string& text);
+// "2026-12-24T16:45:12.345+03:00" as a spreadsheet reads a date and time:
+// "2026-12-24 16:45"; any other text as it is.
+std::string lastPlayedCell(const std::string& time);
 
 }  // namespace tivirim::progress

@@ -134,50 +134,7 @@ bool read(const SchoolRow& row)
 
 std::optional<int> trendRank(const SchoolRow& row)
 {
-    if (!read(row))
-        return std::nullopt;
-    switch (row.trend.word) {
-    case TrendWord::Worse:
-        return 0;
-    case TrendWord::Same:
-        return 1;
-    case TrendWord::Better:
-        return 2;
-    case TrendWord::TooFew:
-        break;
-    }
-    return std::nullopt;
-}
-
-const char* trendText(TrendWord word)
-{
-    switch (word) {
-    case TrendWord::Better:
-        return "лучше";
-    case TrendWord::Worse:
-        return "хуже";
-    case TrendWord::Same:
-        return "без перемен";
-    case TrendWord::TooFew:
-        break;
-    }
-    return "мало данных";
-}
-
-// A cell that a spreadsheet would take as a formula is made text.
-std::string cell(const std::string& text)
-{
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos)
-        return journal::csvField("'" + text);
-    return journal::csvField(text);
-}
-
-std::string lastPlayedCell(const std::string& time)
-{
-    // "2026-12-24T16:45:12.345+03:00" as a spreadsheet reads a date and time.
-    if (time.size() >= 16 && time[10] == 'T')
-        return time.substr(0, 10) + " " + time.substr(11, 5);
-    return time;
+    return read(row) ? trendRank(row.trend.word) : std::nullopt;
 }
 
 std::string classList(const std::vector<std::string>& names)
@@ -349,7 +306,7 @@ std::string schoolTableCsv(const std::vector<SchoolRow>& rows)
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i)
                 csv += ',';
-            csv += cell(cells[i]);
+            csv += spreadsheetCell(cells[i]);
         }
         csv += "\r\n";
     };
