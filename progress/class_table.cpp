@@ -5,6 +5,7 @@
 
 #include "journal/journal.h"
 #include "progress/reading.h"
+#include "progress/row_order.h"
 
 namespace tivirim::progress {
 
@@ -240,16 +241,7 @@ void sortRows(std::vector<ClassRow>& rows, ClassColumn column, bool ascending)
             return true;
         }
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const ClassRow& a, const ClassRow& b) {
-        const bool ha = hasValue(a);
-        const bool hb = hasValue(b);
-        if (ha != hb)
-            return ha;
-        if (!ha)
-            return false;
-        const int order = compare(a, b);
-        return ascending ? order < 0 : order > 0;
-    });
+    sortByColumn(rows, hasValue, compare, ascending);
 }
 
 std::string classTableCsv(const std::vector<ClassRow>& rows)

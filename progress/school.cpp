@@ -10,6 +10,7 @@
 
 #include "journal/journal.h"
 #include "progress/people.h"
+#include "progress/row_order.h"
 
 namespace tivirim::progress {
 
@@ -287,16 +288,7 @@ void sortSchoolRows(std::vector<SchoolRow>& rows, SchoolColumn column, bool asce
         }
         return false;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const SchoolRow& a, const SchoolRow& b) {
-        const bool ha = hasValue(a);
-        const bool hb = hasValue(b);
-        if (ha != hb)
-            return ha;
-        if (!ha)
-            return false;
-        const int order = compare(a, b);
-        return ascending ? order < 0 : order > 0;
-    });
+    sortByColumn(rows, hasValue, compare, ascending);
 }
 
 std::string schoolTableCsv(const std::vector<SchoolRow>& rows)
