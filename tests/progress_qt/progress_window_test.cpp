@@ -49,6 +49,7 @@
 #include "progress/qt/progress_window.h"
 #include "progress/qt/qt_environment.h"
 #include "progress/reading.h"
+#include "tests/progress_qt/dialog_answer.h"
 
 using namespace tivirim::progress;
 using tivirim::progress::qt::BoardView;
@@ -106,54 +107,6 @@ void clickHeader(QTableView* table, ClassColumn column)
                         header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
 }
-
-// Answers the dialogs that a click opens, from within their own event
-// loops: types the path into the file dialog, as a user does (the dialog
-// takes a whole path, and selectFile() leaves the name alone while its
-// field has focus), and accepts it. A message box after it is noted and
-// closed, so that a save that fails fails the test instead of waiting for
-// a hand that never comes. Gives up at the limit.
-class DialogAnswer {
-public:
-    explicit DialogAnswer(const QString& path) : path_(path), deadline_(limitMs)
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
-        poll_.start(20);
-    }
-
-    bool answered() const { return answered_; }
-    // The file name the dialog offered.
-    const QString& suggested() const { return suggested_; }
-    const QStringList& messages() const { return messages_; }
-
-private:
-    void look()
-    {
-        if (deadline_.hasExpired()) {
-            poll_.stop();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !answered_) {
-            answered_ = true;
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                suggested_ = name->text();
-                name->setText(path_);
-            }
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages_ << box->text();
-            box->reject();
-        }
-    }
-
-    QString path_;
-    QDeadlineTimer deadline_;
-    QTimer poll_;
-    bool answered_ = false;
-    QString suggested_;
-    QStringList messages_;
-};
 
 // Sees each event of an object before the object does.
 class Interceptor : public QObject {

@@ -34,6 +34,7 @@
 #include "progress/qt/school_table_model.h"
 #include "progress/reading.h"
 #include "progress/school.h"
+#include "tests/progress_qt/dialog_answer.h"
 
 using namespace tivirim::progress;
 namespace journal = tivirim::journal;
@@ -149,48 +150,6 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Types the path into the file dialog a click opens and accepts it; a
-// message box after it is noted and closed. Gives up at the limit.
-class DialogAnswer {
-public:
-    explicit DialogAnswer(const QString& path) : path_(path), deadline_(limitMs)
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
-        poll_.start(20);
-    }
-    bool answered() const { return answered_; }
-    const QString& suggested() const { return suggested_; }
-    const QStringList& messages() const { return messages_; }
-
-private:
-    void look()
-    {
-        if (deadline_.hasExpired()) {
-            poll_.stop();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !answered_) {
-            answered_ = true;
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                suggested_ = name->text();
-                name->setText(path_);
-            }
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages_ << box->text();
-            box->reject();
-        }
-    }
-
-    QString path_;
-    QDeadlineTimer deadline_;
-    QTimer poll_;
-    bool answered_ = false;
-    QString suggested_;
-    QStringList messages_;
-};
 
 // A login of this machine whose full name differs from the login, read
 // from /etc/passwd itself: the login and the name the program should show.
