@@ -64,6 +64,41 @@ bool isGameId(std::string_view text)
     return true;
 }
 
+// Whether n bytes (1 to 16, known when compiled) are the same: loads of
+// whole words, the last overlapping the first, in place of a call.
+template <std::size_t n>
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b)
+{
+    static_assert(n >= 1 && n <= 16);
+    if constexpr (n >= 8) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    } else if constexpr (n >= 4) {
+        std::uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + n - 4, 4);
+        std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+}
+
+// A text that is just the word given.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool is(std::string_view text, const char (&word)[N])
+{
+    return text.size() == N - 1 && sameBytes<N - 1>(text.data(), word);
+}
+
 // A square by its name, "a1".."h8".
 bool isSquare(std::string_view text)
 {
@@ -72,7 +107,8 @@ bool isSquare(std::string_view text)
 
 bool isColour(std::string_view text)
 {
-    return text == lightAnswer || text == darkAnswer;
+    static_assert(std::string_view(lightAnswer) == "белое" && std::string_view(darkAnswer) == "чёрное");
+    return is(text, "белое") || is(text, "чёрное");
 }
 
 [[gnu::always_inline]] inline std::optional<bool> flag(std::string_view text)
@@ -322,7 +358,7 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
     };
     thread_local LastDate last;
     std::int64_t days;
-    if (last.known && std::memcmp(c, last.text, 10) == 0) {
+    if (last.known && sameBytes<10>(c, last.text)) {
         days = last.days;
     } else {
         if (c[4] != '-' || c[7] != '-')
@@ -364,15 +400,15 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
 {
     switch (code.size()) {
     case 5:
-        if (std::memcmp(code.data(), "click", 5) == 0)
+        if (sameBytes<5>(code.data(), "click"))
             return Game::Click;
         break;
     case 6:
-        if (std::memcmp(code.data(), "colour", 6) == 0)
+        if (sameBytes<6>(code.data(), "colour"))
             return Game::Colour;
         break;
     case 4:
-        if (std::memcmp(code.data(), "tour", 4) == 0)
+        if (sameBytes<4>(code.data(), "tour"))
             return Game::Tour;
         break;
     }
@@ -639,7 +675,7 @@ bool readLine(std::string_view line, LineView& v)
     v.time = f[1];
     v.localDate = f[1].substr(0, 10);
     v.game = *game;
-    if (f[7] == "answer") {
+    if (is(f[7], "answer")) {
         const bool answered = isColour(f[9]) ? f[10].empty() : isSquare(f[9]) && isSquare(f[10]);
         if (!isSquare(f[8]) || !answered || !flagInto(f[11], v.right) || !countInto(f[12], v.ms)
             || !f[13].empty() || !f[14].empty() || !f[15].empty())
@@ -653,7 +689,7 @@ bool readLine(std::string_view line, LineView& v)
         v.path = 0;
         return true;
     }
-    if (f[7] == "end") {
+    if (is(f[7], "end")) {
         const auto endCode = endOfCode(f[13]);
         const auto score = number<double>(f[14]);
         if (!endCode || !score || !std::isfinite(*score) || !countInto(f[15], v.path) || !f[8].empty()

@@ -1,8 +1,10 @@
 #include "progress/page_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "grid/square_table.h"
@@ -67,30 +69,73 @@ bool wholeScore(double score)
 
 }  // namespace
 
+// The first slot an id is looked for at: the high bits of a product that
+// mixes all its bits, whatever ids a journal holds.
+std::size_t EndedIds::slotOf(std::uint64_t id) const
+{
+    const int bits = std::countr_zero(slots_.size());
+    return std::size_t((id * 0x9e3779b97f4a7c15ULL) >> (64 - bits));
+}
+
 bool EndedIds::contains(std::uint64_t id) const
 {
-    for (std::size_t r = 0; r < runStarts_.size(); ++r) {
-        const auto begin = ids_.begin() + runStarts_[r];
-        const auto end = r + 1 < runStarts_.size() ? ids_.begin() + runStarts_[r + 1] : ids_.end();
-        if (std::binary_search(begin, end, id))
+    if (id == 0)
+        return hasZero_;
+    if (slots_.empty())
+        return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slotOf(id);; at = (at + 1) & mask) {
+        if (slots_[at] == id)
             return true;
+        if (slots_[at] == 0)
+            return false;
     }
-    return false;
 }
 
 void EndedIds::insert(std::uint64_t id)
 {
-    runStarts_.push_back(std::uint32_t(ids_.size()));
-    ids_.push_back(id);
-    // A run no shorter than the one before it merges into it.
-    while (runStarts_.size() >= 2) {
-        const std::size_t last = runStarts_.back();
-        const std::size_t before = runStarts_[runStarts_.size() - 2];
-        if (ids_.size() - last < last - before)
-            break;
-        std::inplace_merge(ids_.begin() + std::ptrdiff_t(before), ids_.begin() + std::ptrdiff_t(last), ids_.end());
-        runStarts_.pop_back();
+    if (id == 0) {
+        hasZero_ = true;
+        return;
     }
+    if ((count_ + 1) * 4 > slots_.size() * 3)
+        rehash(slots_.empty() ? 64 : slots_.size() * 2);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slotOf(id);; at = (at + 1) & mask) {
+        if (slots_[at] == id)
+            return;
+        if (slots_[at] == 0) {
+            slots_[at] = id;
+            ++count_;
+            return;
+        }
+    }
+}
+
+void EndedIds::rehash(std::size_t slots)
+{
+    std::vector<std::uint64_t> old(slots, 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t id : old) {
+        if (id == 0)
+            continue;
+        std::size_t at = slotOf(id);
+        while (slots_[at] != 0)
+            at = (at + 1) & mask;
+        slots_[at] = id;
+    }
+}
+
+void EndedIds::compact()
+{
+    std::size_t slots = 64;
+    while (count_ * 4 > slots * 3)
+        slots *= 2;
+    if (count_ == 0)
+        slots_ = {};
+    else if (slots < slots_.size())
+        rehash(slots);
 }
 
 struct PageBuilder::Line {
@@ -190,7 +235,7 @@ PageBuilder::DateAnswers& PageBuilder::dateOf(std::int32_t date)
 void PageBuilder::countPlayed(std::int64_t utcMs, std::string_view time, bool byRow)
 {
     if (!lastPlayedUtcMs_ || utcMs > *lastPlayedUtcMs_
-        || (byRow && utcMs == *lastPlayedUtcMs_ && time > std::string_view(lastPlayed_))) {
+        || (byRow && utcMs == *lastPlayedUtcMs_ && time > lastPlayed_.view())) {
         lastPlayedUtcMs_ = utcMs;
         lastPlayed_.assign(time);
     }
@@ -250,7 +295,13 @@ void PageBuilder::countGame(std::string_view firstDate, std::int64_t span, const
 {
     ++games_;
     if (pageDetail_) {
-        DayPlay& day = days_[std::string(firstDate)];
+        // Most games are of the day the game before was.
+        auto at = days_.end();
+        if (!days_.empty() && std::prev(days_.end())->first == firstDate)
+            at = std::prev(days_.end());
+        else
+            at = days_.try_emplace(std::string(firstDate)).first;
+        DayPlay& day = at->second;
         ++day.games;
         if (span >= 0 && span <= longestGameMs)
             day.playedMs += span;
@@ -387,23 +438,37 @@ void PageBuilder::add(const Entry& entry)
 
 void PageBuilder::add(const journal::LineView& v)
 {
-    Line line;
-    line.key.number = v.gameId;
-    line.utcMs = v.utcMs;
-    line.localDate = v.localDate;
-    line.date = dateNumber(line.localDate);
-    line.time = v.time;
-    line.game = v.game;
-    line.level = v.level;
-    line.turned = v.turned;
-    line.event = v.event;
-    line.target = v.target;
-    line.answer = v.answer;
-    line.answerSquare = v.answerSquare;
-    line.right = v.right;
-    line.ms = v.ms;
-    line.score = v.score;
+    // Every member given, so that none is written twice.
+    const Line line{.key = GameKey{v.gameId, 0},
+                    .utcMs = v.utcMs,
+                    .localDate = v.localDate,
+                    .date = dateNumberOf(v.localDate),
+                    .time = v.time,
+                    .game = v.game,
+                    .level = v.level,
+                    .turned = v.turned,
+                    .event = v.event,
+                    .target = v.target,
+                    .answer = v.answer,
+                    .answerSquare = v.answerSquare,
+                    .right = v.right,
+                    .ms = v.ms,
+                    .score = v.score};
     addLine(line);
+}
+
+// Most lines are of the day of the line before.
+std::int32_t PageBuilder::dateNumberOf(std::string_view localDate)
+{
+    if (localDate.size() != lastDateText_.size()
+        || std::memcmp(localDate.data(), lastDateText_.data(), lastDateText_.size()) != 0) {
+        lastDateNumber_ = dateNumber(localDate);
+        if (localDate.size() == lastDateText_.size())
+            std::memcpy(lastDateText_.data(), localDate.data(), lastDateText_.size());
+        else
+            lastDateText_.fill(0);
+    }
+    return lastDateNumber_;
 }
 
 void PageBuilder::addLine(const Line& line)
@@ -451,7 +516,7 @@ void PageBuilder::merge(const PageBuilder& later)
     futureLines_ += later.futureLines_;
     if (later.lastPlayedUtcMs_
         && (!lastPlayedUtcMs_ || *later.lastPlayedUtcMs_ > *lastPlayedUtcMs_
-            || (*later.lastPlayedUtcMs_ == *lastPlayedUtcMs_ && later.lastPlayed_ > lastPlayed_))) {
+            || (*later.lastPlayedUtcMs_ == *lastPlayedUtcMs_ && later.lastPlayed_.view() > lastPlayed_.view()))) {
         lastPlayedUtcMs_ = later.lastPlayedUtcMs_;
         lastPlayed_ = later.lastPlayed_;
     }
@@ -548,7 +613,7 @@ PlayerPage PageBuilder::finish()
     page.unplaced = unplaced_;
     page.repeatedLines = repeatedLines_;
     page.futureLines = futureLines_;
-    page.lastPlayed = lastPlayed_;
+    page.lastPlayed = std::string(lastPlayed_.view());
     page.lastPlayedUtcMs = lastPlayedUtcMs_;
     page.days = days_;
     auto answersOf = [](const Counts& counts, const TimeMedian* times) {

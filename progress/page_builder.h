@@ -5,7 +5,9 @@
 // never with the lines.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -37,20 +39,24 @@ struct GameKeyHash {
     }
 };
 
-// The ids of ended games, 8 bytes each: sorted runs whose sizes halve from
-// the first to the last, as a binary counter merges them, so that an
-// insertion costs little and a look-up searches a few runs.
+// The ids of ended games: a table open for linear probing, kept at most
+// three quarters full (11 to 21 bytes an id), so that a look-up reads one
+// or two slots. An empty slot holds 0; the id 0 is told apart.
 class EndedIds {
 public:
     bool contains(std::uint64_t id) const;
     void insert(std::uint64_t id);
-    std::size_t size() const { return ids_.size(); }
+    std::size_t size() const { return count_ + (hasZero_ ? 1 : 0); }
     // Gives back the room kept for more.
-    void compact() { ids_.shrink_to_fit(); }
+    void compact();
 
 private:
-    std::vector<std::uint64_t> ids_;
-    std::vector<std::uint32_t> runStarts_;
+    std::size_t slotOf(std::uint64_t id) const;
+    void rehash(std::size_t slots);
+
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;  // of the ids in the slots
+    bool hasZero_ = false;
 };
 
 // An owned object that copies with its owner.
@@ -127,7 +133,19 @@ struct PageTally {
     std::int64_t unplaced_ = 0;
     std::int64_t repeatedLines_ = 0;
     std::int64_t futureLines_ = 0;
-    std::string lastPlayed_;
+    // The latest time as written: 24 or 29 characters, as every time the
+    // builder is given is; kept in place, for it changes with most lines.
+    struct TimeText {
+        std::array<char, 29> bytes{};
+        std::uint8_t size = 0;
+        std::string_view view() const { return {bytes.data(), size}; }
+        void assign(std::string_view time)
+        {
+            size = std::uint8_t(std::min(time.size(), bytes.size()));
+            std::memcpy(bytes.data(), time.data(), size);
+        }
+    };
+    TimeText lastPlayed_;
     std::optional<std::int64_t> lastPlayedUtcMs_;
     std::array<Counts, 64> clickAsItStands_{};
     std::array<Counts, 64> clickTurned_{};
@@ -230,8 +248,12 @@ private:
     void countRun(const std::vector<signed char>& run, bool byRow);
     void countUnplaced();
     DateAnswers& dateOf(std::int32_t date);
+    std::int32_t dateNumberOf(std::string_view localDate);
 
     PageBuilder* class_ = nullptr;
+    // The date of the line read last, as written and as a number.
+    std::array<char, 10> lastDateText_{};
+    std::int32_t lastDateNumber_ = 0;
     std::unordered_map<GameKey, std::list<OpenGame>::iterator, GameKeyHash> openById_;
 };
 

@@ -4,6 +4,7 @@
 // builder copied while it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -262,6 +263,43 @@ TEST(Repeated, JournalCopiedOntoItself)
 // right answers: the find time in «Нажми на поле», the answer's time in
 // «Белое-Чёрное», the time per move in the tour. The day's best score is
 // kept by game and level as well.
+// The ended games' ids: every id put in is found, through the table's
+// growth and its compacting, the id 0 among them; no other id is, ids that
+// share their low or their high bits included.
+TEST(Repeated, EndedIdsHoldEveryIdAndNoOther)
+{
+    tivirim::progress::EndedIds ended;
+    std::vector<std::uint64_t> in;
+    std::uint64_t x = 0x243f6a8885a308d3ULL;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        in.push_back(i % 3 == 0 ? x << 32 : i % 3 == 1 ? x >> 32 : x);
+    }
+    in.push_back(0);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        ended.insert(in[i]);
+        ended.insert(in[i]);  // once is enough
+        if (i % 5000 == 0)
+            ended.compact();
+    }
+    ended.compact();
+    std::size_t found = 0;
+    for (const std::uint64_t id : in)
+        found += ended.contains(id) ? 1 : 0;
+    EXPECT_EQ(found, in.size());
+    std::sort(in.begin(), in.end());
+    EXPECT_EQ(ended.size(), std::size_t(std::unique(in.begin(), in.end()) - in.begin()));
+    std::size_t strays = 0;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        strays += !std::binary_search(in.begin(), in.end(), x | 1) && ended.contains(x | 1) ? 1 : 0;
+    }
+    EXPECT_EQ(strays, 0u);
+    tivirim::progress::EndedIds none;
+    EXPECT_FALSE(none.contains(0));
+    EXPECT_FALSE(none.contains(42));
+}
+
 TEST(Kinds, FiguresOfEachGameAndBestByLevel)
 {
     const std::vector<Entry> entries{
