@@ -174,9 +174,13 @@ TEST(ClassListReading, TheLinesAsATeacherWritesThem)
 // check the child's folder makes agrees with the list's.
 TEST(ClassListReading, AChildsNameIsWhatTheListKeeps)
 {
-    for (const std::string name : {"Аня", "Анна Петрова", "А..я", "Гостья", cyrillic64.c_str()})
+    const std::vector<std::string> good = {"Аня", "Анна Петрова", "А..я", "Гостья", cyrillic64,
+                                           repeated("\xF0\x9F\x90\xB6", 63) + "Я"};
+    const std::vector<std::string> bad = {"", ".", "..", ".Аня", "а/б", "Гость", "Ан\tя", "\xD0",
+                                          cyrillic64 + "Я", repeated("\xF0\x9F\x90\xB6", 64)};
+    for (const std::string& name : good)
         EXPECT_TRUE(isChildName(name)) << name;
-    for (const std::string name : {"", ".", "..", ".Аня", "а/б", "Гость", "Ан\tя", "\xD0", (cyrillic64 + "Я").c_str()})
+    for (const std::string& name : bad)
         EXPECT_FALSE(isChildName(name)) << name;
 }
 
