@@ -115,7 +115,9 @@ TEST(ClassListRows, EveryListedNameIsARow)
     EXPECT_EQ(read.report.state, FolderState::Read);
     EXPECT_EQ(read.report.notPlayed, (std::vector<std::string>{"Боря", "Вера"}));
     EXPECT_EQ(read.whole.games, 6);
-    // The shared journal's row opens as the game's folder, where it stands.
+    // A listed child's row is at the folder the game will make for them;
+    // the shared journal's row opens as the game's folder, where it stands.
+    EXPECT_EQ(read.rows[2].folder, game + "/Вера");
     EXPECT_EQ(read.rows.back().folder, game);
 
     FolderFollower follower(game, FolderFollower::As::Found, "", {});
