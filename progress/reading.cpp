@@ -17,6 +17,7 @@
 
 #include "journal/journal_reader.h"
 #include "progress/page_builder.h"
+#include "roster/class_list.h"
 
 namespace tivirim::progress {
 
@@ -27,6 +28,9 @@ namespace {
 constexpr std::size_t chunkBytes = 64 * 1024;
 constexpr const char* recordFiles[] = {"record.dat", "name.dat"};
 constexpr const char* wholeClassName = "Весь класс";
+// The journal the children shared at the top of the game's folder before
+// it held a class list: a row of its own, so that that play stays shown.
+constexpr const char* sharedJournalName = "Общий журнал";
 
 std::string inFolder(const std::string& folder, const std::string& name)
 {
@@ -180,6 +184,7 @@ struct Journal {
     ReadFailure failure = ReadFailure::None;
     bool folderWritable = true;
     bool reached = false;  // read to its end once: a row to show
+    bool listed = false;   // a name on the class list: no folder yet is no play yet
     bool stopped = false;  // the last read was asked to stop in it
     // Of a class read once: the row, finished as soon as the journal was
     // read, its builder let go.
@@ -221,6 +226,8 @@ Probe probe(const Journal& j, bool fileIsNotAFolder)
     p.state = folderState(j.folder);
     if (p.state == FolderState::NotAFolder && !fileIsNotAFolder)
         p.state = FolderState::Missing;
+    if (p.state == FolderState::Missing && j.listed)
+        p.state = FolderState::NoJournal;
     if (p.state != FolderState::Read)
         return p;
     p.folderWritable = ::access(j.folder.c_str(), W_OK) == 0;
@@ -396,6 +403,39 @@ void finishRow(Journal& j, PageBuilder* classPage)
     j.builder.reset();
 }
 
+// The class list at the top of a folder, as the game reads it: its names,
+// or none when there is no list or one the game can't use.
+std::vector<std::string> listedNames(const std::string& folder)
+{
+    roster::ClassList list = roster::readClassList(folder);
+    return list.state == roster::ListState::Read ? std::move(list.names) : std::vector<std::string>{};
+}
+
+// The class list's file as it stands, by its name alone: it is read again
+// only when this changes.
+struct ListStamp {
+    bool present = false;
+    FileId id;
+    std::int64_t size = 0;
+    std::int64_t mtimeSec = 0;
+    std::int64_t mtimeNsec = 0;
+    bool operator==(const ListStamp&) const = default;
+};
+
+ListStamp listStamp(const std::string& folder)
+{
+    ListStamp stamp;
+    struct stat st {};
+    if (::lstat(inFolder(folder, roster::listFileName).c_str(), &st) != 0)
+        return stamp;
+    stamp.present = true;
+    stamp.id = idOf(st);
+    stamp.size = std::int64_t(st.st_size);
+    stamp.mtimeSec = std::int64_t(st.st_mtim.tv_sec);
+    stamp.mtimeNsec = std::int64_t(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
 }  // namespace
 
 FolderKind folderKind(const std::string& folder)
@@ -408,6 +448,10 @@ FolderKind folderKind(const std::string& folder)
     default:
         break;
     }
+    // The game's folder of children who share one login: their folders,
+    // and the journal they shared before the list, are the class's.
+    if (!listedNames(folder).empty())
+        return FolderKind::Class;
     if (present(inFolder(folder, journal::fileName)))
         return FolderKind::Player;
     bool cancelled = false;
@@ -434,6 +478,9 @@ struct FolderFollower::State {
     std::int64_t bytesRead = 0;
     int threads = 0;  // 0: as many as there are cores, where the bytes are worth it
     bool once = false;  // read once, never updated: rows finished as they are read
+    // A class's list of names, as last read, and its file as it stood then.
+    std::optional<ListStamp> listSeen;
+    std::vector<std::string> listed;
 
     std::unique_ptr<Journal> makeJournal(std::string journalName, std::string journalFolder)
     {
@@ -452,6 +499,8 @@ struct FolderFollower::State {
             j->renew(options, whole.get());
     }
     bool listRows(const CancelFn& cancel, bool& changed);
+    void readListWhenChanged();
+    void addListedRows(std::vector<SubFolder>& sub, std::vector<bool>& isListed) const;
     bool readJournals(const ProgressFn& progress, const CancelFn& cancel, bool& changed);
     int threadsFor(const std::vector<std::size_t>& toRead, std::int64_t bytes) const;
     enum class Parallel { Done, Stopped, Again };
@@ -587,9 +636,43 @@ FolderFollower::State::Parallel FolderFollower::State::readInParallel(
     return Parallel::Done;
 }
 
+// The class list read again when its file changed since the last look; a
+// list the game can't use names no one.
+void FolderFollower::State::readListWhenChanged()
+{
+    const ListStamp now = listStamp(folder);
+    if (listSeen && *listSeen == now)
+        return;
+    listSeen = now;
+    listed = now.present ? listedNames(folder) : std::vector<std::string>{};
+}
+
+// The rows a class list adds to the sub-folders: each listed name with no
+// folder yet, at the folder it will have, and the journal shared at the
+// top of the folder, when there is one. isListed tells, row by row, which
+// names are on the list.
+void FolderFollower::State::addListedRows(std::vector<SubFolder>& sub, std::vector<bool>& isListed) const
+{
+    isListed.assign(sub.size(), false);
+    for (const std::string& name : listed) {
+        const auto there =
+            std::find_if(sub.begin(), sub.end(), [&name](const SubFolder& s) { return s.name == name; });
+        if (there != sub.end()) {
+            isListed[std::size_t(there - sub.begin())] = true;
+            continue;
+        }
+        sub.push_back({name, (fs::path(folder) / name).string()});
+        isListed.push_back(true);
+    }
+    if (!listed.empty() && present(inFolder(folder, journal::fileName))) {
+        sub.push_back({sharedJournalName, folder});
+        isListed.push_back(false);
+    }
+}
+
 // The class folder listed again: new sub-folders become rows, vanished
-// ones go (and what they held leaves the class's page). False when asked
-// to stop.
+// ones go (and what they held leaves the class's page); with a class list,
+// every listed name is a row. False when asked to stop.
 bool FolderFollower::State::listRows(const CancelFn& cancel, bool& changed)
 {
     bool cancelled = false;
@@ -599,25 +682,41 @@ bool FolderFollower::State::listRows(const CancelFn& cancel, bool& changed)
         found = subFolders(folder, cancel, cancelled);
         if (cancelled)
             return false;
+        readListWhenChanged();
         if (!found)
             now = FolderState::Missing;
-        else if (found->empty())
+        else if (found->empty() && listed.empty())
             now = FolderState::NoPlayers;
     }
     if (now != classState)
         changed = true;
     classState = now;
     std::vector<SubFolder> sub = found ? std::move(*found) : std::vector<SubFolder>{};
-    std::sort(sub.begin(), sub.end(), [](const SubFolder& a, const SubFolder& b) { return nameBefore(a.name, b.name); });
+    std::vector<bool> isListed;
+    if (found)
+        addListedRows(sub, isListed);
+    else
+        isListed.assign(sub.size(), false);
+    std::vector<std::size_t> order(sub.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&sub](std::size_t a, std::size_t b) { return nameBefore(sub[a].name, sub[b].name); });
     std::vector<std::unique_ptr<Journal>> rows;
     bool renew = false;
-    for (SubFolder& s : sub) {
-        const auto known = std::find_if(journals.begin(), journals.end(),
-                                        [&](const std::unique_ptr<Journal>& j) { return j && j->name == s.name; });
+    for (const std::size_t i : order) {
+        const SubFolder& s = sub[i];
+        const auto known = std::find_if(journals.begin(), journals.end(), [&](const std::unique_ptr<Journal>& j) {
+            return j && j->name == s.name && j->folder == s.path;
+        });
         if (known != journals.end()) {
             rows.push_back(std::move(*known));
         } else {
             rows.push_back(makeJournal(s.name, s.path));
+            changed = true;
+        }
+        if (rows.back()->listed != isListed[i]) {
+            rows.back()->listed = isListed[i];
             changed = true;
         }
     }
@@ -864,8 +963,15 @@ std::vector<std::string> FolderFollower::watched() const
 {
     const State& s = *state_;
     std::vector<std::string> paths{s.folder};
+    // The class list, so that a list edited in place is looked at.
+    const std::string list = inFolder(s.folder, roster::listFileName);
+    struct stat listStat {};
+    if (s.isClass && ::lstat(list.c_str(), &listStat) == 0 && S_ISREG(listStat.st_mode))
+        paths.push_back(list);
     for (const auto& j : s.journals) {
-        if (s.isClass)
+        // A listed child's folder not made yet, and the class's own folder
+        // for its shared journal, are no folder of a row to watch.
+        if (s.isClass && j->folder != s.folder && present(j->folder))
             paths.push_back(j->folder);
         const std::string path = j->path();
         struct stat st {};
