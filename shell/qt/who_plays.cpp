@@ -61,7 +61,7 @@ WhoPlaysDialog::WhoPlaysDialog(const std::vector<std::string>& names, QWidget* p
     int widest = 0;
     for (const QString& text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(text));
-    const int buttonWidth = widest + 2 * metrics.height();
+    const int buttonWidth = widest + metrics.height();
     const int buttonHeight = 2 * metrics.height();
 
     // As many in a row as fit the screen, and no more than a square's worth.
