@@ -133,9 +133,13 @@ void Form1::NewRecord()
             return;
     }
     // No lock is held while the name is typed, and nothing is written
-    // before it is known: a copy killed meanwhile leaves the old pair.
+    // before it is known: a copy killed meanwhile leaves the old pair. The
+    // box opens holding the name of the child a class list named, which the
+    // child may keep or change; the guest and a game without a list start
+    // from an empty box.
+    const std::string offered = player_.guest ? std::string() : player_.name;
     const std::string name = storedName(services_.dialogs.inputBox(
-        "Новый король игры, введите Ваше имя", "Ура новому королю игры!!!"));
+        "Новый король игры, введите Ваше имя", "Ура новому королю игры!!!", offered));
     // The lock is held for the reading and the writing alone, never while a
     // message is open: another copy saving meanwhile is kept waiting for no
     // longer than the files take.

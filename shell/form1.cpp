@@ -90,12 +90,22 @@ void Form1::Form_KeyDown(int keyCode)
     services_.announcer.announce(task + (task.back() == '?' ? " " : ". ") + "Очки " + said(txtResult.text())
                                  + ", путь " + said(txtKod.text()) + ", время " + said(txtTimer.text())
                                  + ". Король игры " + (s_.recordName.empty() ? "без имени" : s_.recordName)
-                                 + ", " + said(s_.recordScore) + " очков");
+                                 + ", " + said(s_.recordScore) + " очков" + WhoPlays());
 }
 
 namespace {
 const std::string noGame = "Игра не идёт";
+const std::string guestName = "Гость";
 }  // namespace
+
+// The end of F2's summary: who plays, once a class list has asked; nothing
+// without a list.
+std::string Form1::WhoPlays() const
+{
+    if (player_.guest)
+        return ". Играет " + guestName;
+    return player_.name.empty() ? "" : ". Играет " + player_.name;
+}
 
 // A game is in play from its start until it is lost or won: a quiz has its
 // square to name, the tour its knight's square. Start-up, a loss and a win

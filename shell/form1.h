@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "journal/journal.h"
 #include "shell/game_state.h"
@@ -16,6 +17,13 @@ namespace tivirim {
 
 struct Square;
 
+// Who plays, where the game's folder has a class list: a child named on it,
+// or the guest. Without a list nobody is named, as before.
+struct PlayerChoice {
+    std::string name;    // as the list writes it; empty without a list
+    bool guest = false;  // the guest, who is told apart from nobody
+};
+
 class Form1 {
 public:
     // Looks up every control and connects its events to the handlers below.
@@ -23,18 +31,26 @@ public:
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
+    // Who plays from now until the window closes; set before the window
+    // is first shown.
+    void SetPlayer(PlayerChoice player) { player_ = std::move(player); }
+    const PlayerChoice& player() const { return player_; }
+
     GameState& state() { return s_; }
     const GameState& state() const { return s_; }
 
     // Window and exit.
     void Form_Load();
     // F2 says what the player must do now, then the score, the path, the
-    // time and the record, to a player who uses a screen reader.
+    // time and the record, and who plays when a class list names the
+    // player, to a player who uses a screen reader.
     void Form_KeyDown(int keyCode);
     // What the player must do now, as F2 begins: the square to find, the
     // square whose colour is asked, the knight's square with the number of
     // squares it has reached, or that no game is in play.
     std::string TaskText() const;
+    // Who plays, as F2's summary ends: ". Играет <name>", or nothing.
+    std::string WhoPlays() const;
     // The player closes the window.
     void Form_Unload();
     void cmdExit_Click();
@@ -127,6 +143,7 @@ private:
     journal::Entry JournalEntry(journal::Event event);
 
     GameState s_;
+    PlayerChoice player_;
     Services services_;
 
     Window& form_;

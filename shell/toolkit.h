@@ -142,9 +142,11 @@ public:
     virtual void messageBox(const std::string& text, std::int16_t style,
                             const std::string& title) = 0;
     // The typed text in composed form (NFC), or an empty text when the box
-    // was cancelled.
+    // was cancelled. The box opens holding initialText, which the player may
+    // keep, change or clear.
     virtual std::string inputBox(const std::string& prompt,
-                                 const std::string& title) = 0;
+                                 const std::string& title,
+                                 const std::string& initialText = {}) = 0;
 };
 
 class PictureLoader {

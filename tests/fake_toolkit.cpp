@@ -203,9 +203,10 @@ void FakeToolkit::messageBox(const std::string& text, std::int16_t style, const 
         whileDialogOpen();
 }
 
-std::string FakeToolkit::inputBox(const std::string& prompt, const std::string& title)
+std::string FakeToolkit::inputBox(const std::string& prompt, const std::string& title,
+                                  const std::string& initialText)
 {
-    questions.push_back({prompt, title});
+    questions.push_back({prompt, title, initialText});
     if (whileDialogOpen)
         whileDialogOpen();
     if (answers.empty())

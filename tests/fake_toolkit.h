@@ -168,7 +168,8 @@ public:
 
     // Dialogs
     void messageBox(const std::string& text, std::int16_t style, const std::string& title) override;
-    std::string inputBox(const std::string& prompt, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& initialText = {}) override;
     struct Message {
         std::string text;
         std::int16_t style;
@@ -178,9 +179,12 @@ public:
     struct Question {
         std::string prompt;
         std::string title;
+        std::string initialText;  // what the box held as it opened
     };
     std::vector<Question> questions;
-    std::deque<std::optional<std::string>> answers;  // nullopt: cancelled
+    // The text each box is closed with by OK, the text it opened with kept
+    // or typed over; nullopt: cancelled.
+    std::deque<std::optional<std::string>> answers;
     // Run while a dialog is open, before it is answered.
     std::function<void()> whileDialogOpen;
 

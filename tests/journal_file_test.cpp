@@ -721,5 +721,133 @@ TEST(JournalFileOnDisk, LeftByAKilledMaking)
     EXPECT_EQ(names("."), "journal.csv journal.csv.0123456789AB journal.csv.ba9876543210 journal.csv.backup");
 }
 
+// A journal in a folder open as a descriptor (a child's own folder) is made,
+// written and looked at again in that folder alone, whatever the working
+// directory and the journal there: appended to when it is there already,
+// never through a link
+// or into a folder or a pipe planted at its name there, made anew there once
+// removed. The folder is the one opened: moved away and replaced by a link
+// under its name, its journal goes on in it and nothing goes through the link.
+TEST(JournalFileOnDisk, InAFolderOpenAsADescriptor)
+{
+    enum class Then { Nothing, Planted, Removed, FolderMoved };
+    const struct {
+        const char* what;
+        Then then;
+        std::function<void(const std::string& outside)> plant;  // in the child's folder
+        std::string journal;  // the child's journal afterwards
+    } cases[] = {
+        {"a fresh folder", Then::Nothing, nullptr, header + lineOf(1, 1) + lineOf(1, 2)},
+        {"a journal there already", Then::Nothing,
+         [](const std::string&) {
+             const std::string theirs = header + lineOf(9);
+             const int fd = ::open("journal.csv", O_WRONLY | O_CREAT, 0644);
+             (void)!::write(fd, theirs.data(), theirs.size());
+             ::close(fd);
+         },
+         header + lineOf(9) + lineOf(1, 1) + lineOf(1, 2)},
+        {"a symbolic link at its name", Then::Planted,
+         [](const std::string& outside) {
+             (void)!::close(::open((outside + "/other.txt").c_str(), O_WRONLY | O_CREAT, 0644));
+             (void)!::symlink((outside + "/other.txt").c_str(), "journal.csv");
+         },
+         "(none)"},
+        {"a hard link at its name", Then::Planted,
+         [](const std::string& outside) {
+             (void)!::close(::open((outside + "/other.txt").c_str(), O_WRONLY | O_CREAT, 0644));
+             (void)!::link((outside + "/other.txt").c_str(), "journal.csv");
+         },
+         "(none)"},
+        {"a folder at its name", Then::Planted, [](const std::string&) { (void)!::mkdir("journal.csv", 0755); },
+         "(none)"},
+        {"a pipe at its name", Then::Planted, [](const std::string&) { (void)!::mkfifo("journal.csv", 0644); },
+         "(none)"},
+        {"removed while the game runs", Then::Removed, nullptr, header + lineOf(1, 2)},
+        {"the folder moved and a link in its place", Then::FolderMoved, nullptr,
+         header + lineOf(1, 1) + lineOf(1, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const std::string top = root.path().toStdString();
+        ASSERT_EQ(::mkdir((top + "/game").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((top + "/game/Аня").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((top + "/outside").c_str(), 0755), 0);
+        const Report r = runInChild([&](Report& out) {
+            const std::string child = top + "/game/Аня";
+            if (chdir(child.c_str()) != 0) {
+                out["error"] = "no folder";
+                return;
+            }
+            if (c.plant)
+                c.plant(top + "/outside");
+            const std::string before = listing(".") + "outside:\n" + listing(top + "/outside");
+            if (chdir((top + "/game").c_str()) != 0) {
+                out["error"] = "no folder";
+                return;
+            }
+            // The shared journal of the game's folder, from play before a class list.
+            const std::string shared = header + lineOf(7);
+            const int sharedFd = ::open("journal.csv", O_WRONLY | O_CREAT, 0644);
+            (void)!::write(sharedFd, shared.data(), shared.size());
+            ::close(sharedFd);
+            QtJournal journal(::open("Аня", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "journal.csv");
+            journal.append(lineOf(1, 1));
+            if (c.then == Then::Removed)
+                (void)::unlink("Аня/journal.csv");
+            if (c.then == Then::FolderMoved) {
+                (void)::rename("Аня", "moved");
+                (void)::symlink((top + "/outside").c_str(), "Аня");
+            }
+            if (c.then == Then::Removed || c.then == Then::FolderMoved)
+                usleep(1100 * 1000);  // the name is looked at again
+            journal.append(lineOf(1, 2));
+            const std::string folder = c.then == Then::FolderMoved ? "moved" : "Аня";
+            out["journal"] = c.then == Then::Planted ? "(none)" : bytesOf(folder + "/journal.csv");
+            out["child's folder"] = c.then == Then::Planted ? "" : listing(folder);
+            out["changed"] = c.then != Then::Planted || before == listing("Аня") + "outside:\n" + listing(top + "/outside")
+                ? "" : before + "after:\n" + listing("Аня") + "outside:\n" + listing(top + "/outside");
+            out["game's folder"] = names(".");
+            out["shared"] = bytesOf("journal.csv") == shared ? "kept" : bytesOf("journal.csv");
+            out["outside"] = listing(top + "/outside");
+        });
+        ASSERT_EQ(at(r, "status"), "0") << shown(r);
+        ASSERT_EQ(at(r, "error"), "<none>");
+        EXPECT_EQ(at(r, "journal"), c.journal);
+        if (c.then != Then::Planted)
+            EXPECT_EQ(at(r, "child's folder"), "journal.csv: file, 1 links: \"" + c.journal + "\"\n");
+        EXPECT_EQ(at(r, "changed"), "");
+        EXPECT_EQ(at(r, "game's folder"), c.then == Then::FolderMoved ? "journal.csv moved Аня" : "journal.csv Аня");
+        EXPECT_EQ(at(r, "shared"), "kept");
+        if (c.then != Then::Planted)
+            EXPECT_EQ(at(r, "outside"), "");
+    }
+}
+
+// Each way of making a journal makes it in the folder open as a
+// descriptor, with its header, and leaves nothing there or in the working
+// directory but the journal.
+TEST(JournalFileOnDisk, EachMakingInAFolderOpenAsADescriptor)
+{
+    for (const JournalMaking making : {JournalMaking::Rename, JournalMaking::Link, JournalMaking::InPlace}) {
+        SCOPED_TRACE(static_cast<int>(making));
+        testing::WorkingFolder working;
+        QTemporaryDir child;
+        ASSERT_TRUE(child.isValid());
+        const int folder = ::open(child.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        bool headerDue = false;
+        const int fd = openJournalFile(folder, "journal.csv", making, headerDue);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(headerDue, making == JournalMaking::InPlace);
+        ::close(fd);
+        ::close(folder);
+        EXPECT_EQ(listing(child.path().toStdString()), "journal.csv: file, 1 links: \""
+                  + (making == JournalMaking::InPlace ? std::string() : header) + "\"\n");
+        EXPECT_EQ(names("."), "");
+    }
+}
+
 }  // namespace
 }  // namespace tivirim::qt

@@ -49,11 +49,11 @@ bool notTaken(int error)
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 
-// rename(), failing with EEXIST where the new name is taken.
-int renameNoReplace(const char* from, const char* to)
+// rename() within the folder, failing with EEXIST where the new name is taken.
+int renameNoReplace(int folder, const char* from, const char* to)
 {
 #ifdef SYS_renameat2
-    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+    return static_cast<int>(::syscall(SYS_renameat2, folder, from, folder, to, RENAME_NOREPLACE));
 #else
     errno = ENOSYS;
     return -1;
@@ -97,20 +97,25 @@ bool ofAMaking(std::string_view entry, std::string_view journal)
 
 // Each file of a making beside the journal, with what lstat says of it.
 template <typename Each>
-void forEachMaking(const std::string& fileName, Each each)
+void forEachMaking(int folder, const std::string& fileName, Each each)
 {
     const std::size_t slash = fileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+    const std::string sub = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
     const std::string journal = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
+    const int fd = ::openat(folder, sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         if (!ofAMaking(entry->d_name, journal))
             continue;
-        const std::string path = slash == std::string::npos ? entry->d_name : folder + entry->d_name;
+        const std::string path = slash == std::string::npos ? entry->d_name : sub + entry->d_name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0)
+        if (::fstatat(folder, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             each(path, st);
     }
     ::closedir(dir);
@@ -118,22 +123,22 @@ void forEachMaking(const std::string& fileName, Each each)
 
 // The files that copies killed while they made the journal left, once they
 // are a minute old: a making takes a moment.
-void removeLeftByMakings(const std::string& fileName)
+void removeLeftByMakings(int folder, const std::string& fileName)
 {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    forEachMaking(fileName, [&now](const std::string& path, const struct stat& st) {
+    forEachMaking(folder, fileName, [folder, &now](const std::string& path, const struct stat& st) {
         if (S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 60)
-            (void)::unlink(path.c_str());
+            (void)::unlinkat(folder, path.c_str(), 0);
     });
 }
 
 // The journal's second name is a making's own file: another copy has just
 // linked the journal it made, and removes that name at once.
-bool linkedByAMaking(const std::string& fileName, const struct stat& journal)
+bool linkedByAMaking(int folder, const std::string& fileName, const struct stat& journal)
 {
     bool found = false;
-    forEachMaking(fileName, [&](const std::string&, const struct stat& st) {
+    forEachMaking(folder, fileName, [&](const std::string&, const struct stat& st) {
         found = found || (st.st_ino == journal.st_ino && st.st_dev == journal.st_dev);
     });
     return found;
@@ -142,21 +147,21 @@ bool linkedByAMaking(const std::string& fileName, const struct stat& journal)
 // The header written to a file of a name of its own, which then takes the
 // journal's name, by renaming or by linking. The file of its own is gone
 // on every path but the one that gives it the journal's name.
-Made makeBeside(const std::string& fileName, JournalMaking making, int& fd)
+Made makeBeside(int folder, const std::string& fileName, JournalMaking making, int& fd)
 {
-    removeLeftByMakings(fileName);
+    removeLeftByMakings(folder, fileName);
     std::string own;
     fd = -1;
     for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
         own = beside(fileName, attempt);
-        fd = ::open(own.c_str(), newFileFlags, 0666);
+        fd = ::openat(folder, own.c_str(), newFileFlags, 0666);
         if (fd < 0 && errno != EEXIST)
             return Made::Failed;
     }
     if (fd < 0)
         return Made::Failed;
     const auto giveUp = [&](Made made) {
-        ::unlink(own.c_str());
+        ::unlinkat(folder, own.c_str(), 0);
         ::close(fd);
         fd = -1;
         return made;
@@ -164,17 +169,17 @@ Made makeBeside(const std::string& fileName, JournalMaking making, int& fd)
     if (!writeWhole(fd, journal::headerLine()))
         return giveUp(Made::Failed);
     if (making == JournalMaking::Rename) {
-        if (renameNoReplace(own.c_str(), fileName.c_str()) == 0)
+        if (renameNoReplace(folder, own.c_str(), fileName.c_str()) == 0)
             return Made::Journal;
         if (errno == EEXIST)
             return giveUp(Made::Lost);
         if (!notTaken(errno))
             return giveUp(Made::Failed);
     }
-    if (::link(own.c_str(), fileName.c_str()) == 0) {
+    if (::linkat(folder, own.c_str(), folder, fileName.c_str(), 0) == 0) {
         // Until its own name goes the journal has two: a copy that opens
         // it meanwhile looks again a moment later.
-        if (::unlink(own.c_str()) == 0)
+        if (::unlinkat(folder, own.c_str(), 0) == 0)
             return Made::Journal;
         ::close(fd);
         fd = -1;
@@ -188,15 +193,15 @@ Made makeBeside(const std::string& fileName, JournalMaking making, int& fd)
 // Makes the journal with its header already in it, so that whichever copy
 // makes it the header is its first line; made in place, it is empty and
 // the header comes with the first line.
-Made makeJournal(const std::string& fileName, JournalMaking making, int& fd, bool& headerDue)
+Made makeJournal(int folder, const std::string& fileName, JournalMaking making, int& fd, bool& headerDue)
 {
     headerDue = false;
     if (making != JournalMaking::InPlace) {
-        const Made made = makeBeside(fileName, making, fd);
+        const Made made = makeBeside(folder, fileName, making, fd);
         if (made != Made::NotTaken)
             return made;
     }
-    fd = ::open(fileName.c_str(), newFileFlags, 0666);
+    fd = ::openat(folder, fileName.c_str(), newFileFlags, 0666);
     if (fd >= 0) {
         headerDue = true;
         return Made::Journal;
@@ -206,10 +211,10 @@ Made makeJournal(const std::string& fileName, JournalMaking making, int& fd, boo
 
 // The file under the name is still the one open, and has no other name:
 // not removed, renamed, replaced or linked to since.
-bool stillThere(const std::string& fileName, int fd)
+bool stillThere(int folder, const std::string& fileName, int fd)
 {
     struct stat named {}, open {};
-    return ::fstatat(AT_FDCWD, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
+    return ::fstatat(folder, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
         && named.st_dev == open.st_dev && named.st_ino == open.st_ino && open.st_nlink == 1;
 }
 
@@ -217,11 +222,16 @@ bool stillThere(const std::string& fileName, int fd)
 
 int openJournalFile(const std::string& fileName, JournalMaking making, bool& headerDue)
 {
+    return openJournalFile(AT_FDCWD, fileName, making, headerDue);
+}
+
+int openJournalFile(int folder, const std::string& fileName, JournalMaking making, bool& headerDue)
+{
     headerDue = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(fileName.c_str(), appendFlags);
+        int fd = ::openat(folder, fileName.c_str(), appendFlags);
         if (fd < 0 && errno == ENOENT) {
-            const Made made = makeJournal(fileName, making, fd, headerDue);
+            const Made made = makeJournal(folder, fileName, making, fd, headerDue);
             if (made == Made::Journal)
                 return fd;
             if (made == Made::Failed)
@@ -242,7 +252,7 @@ int openJournalFile(const std::string& fileName, JournalMaking making, bool& hea
         // moment later); a link to a file elsewhere is refused.
         const auto oneName = [&] {
             return st.st_nlink == 1
-                || (st.st_nlink == 2 && (linkedByAMaking(fileName, st) || (::fstat(fd, &st) == 0 && st.st_nlink == 1)));
+                || (st.st_nlink == 2 && (linkedByAMaking(folder, fileName, st) || (::fstat(fd, &st) == 0 && st.st_nlink == 1)));
         };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !oneName()) {
             ::close(fd);
@@ -254,7 +264,11 @@ int openJournalFile(const std::string& fileName, JournalMaking making, bool& hea
     return -1;
 }
 
-QtJournal::QtJournal(std::string fileName) : fileName_(std::move(fileName))
+QtJournal::QtJournal(std::string fileName) : QtJournal(AT_FDCWD, std::move(fileName))
+{
+}
+
+QtJournal::QtJournal(int folder, std::string fileName) : fileName_(std::move(fileName)), folder_(folder)
 {
     clock_.start();
 }
@@ -262,6 +276,8 @@ QtJournal::QtJournal(std::string fileName) : fileName_(std::move(fileName))
 QtJournal::~QtJournal()
 {
     closeFile();
+    if (folder_ >= 0)
+        ::close(folder_);
 }
 
 void QtJournal::closeFile()
@@ -320,10 +336,10 @@ void QtJournal::append(const std::string& line)
     if (!looked_ || now - checkedAt_ >= 1000) {
         looked_ = true;
         checkedAt_ = now;
-        if (fd_ >= 0 && !stillThere(fileName_, fd_))
+        if (fd_ >= 0 && !stillThere(folder_, fileName_, fd_))
             closeFile();
         if (fd_ < 0)
-            fd_ = openJournalFile(fileName_, JournalMaking::Rename, headerDue_);
+            fd_ = openJournalFile(folder_, fileName_, JournalMaking::Rename, headerDue_);
     }
     if (fd_ < 0)
         return;

@@ -1,5 +1,6 @@
-// The play journal on disk: journal.csv in the working directory, appended
-// line by line by every copy of the game that plays there.
+// The play journal on disk: journal.csv in the working directory, or in a
+// child's own folder, appended line by line by every copy of the game that
+// plays there.
 #pragma once
 
 #include <string>
@@ -13,6 +14,10 @@ namespace tivirim::qt {
 class QtJournal : public Journal {
 public:
     explicit QtJournal(std::string fileName = "journal.csv");
+    // The journal in the folder open as folder, which the journal owns from
+    // here on and closes; AT_FDCWD is the working directory. The folder is
+    // the one opened, whatever is renamed or planted under its name later.
+    QtJournal(int folder, std::string fileName);
     ~QtJournal() override;
     QtJournal(const QtJournal&) = delete;
     QtJournal& operator=(const QtJournal&) = delete;
@@ -35,6 +40,7 @@ private:
     void closeFile();
 
     std::string fileName_;
+    int folder_;
     int fd_ = -1;
     bool looked_ = false;         // the name has been looked at
     std::int64_t checkedAt_ = 0;  // when it was last
@@ -57,5 +63,16 @@ enum class JournalMaking { Rename, Link, InPlace };
 // headerDue tells that the file is empty: the first line written brings
 // the header.
 int openJournalFile(const std::string& fileName, JournalMaking making, bool& headerDue);
+// The same in the folder open as folder (AT_FDCWD: the working directory),
+// every name looked up, made and linked within it.
+int openJournalFile(int folder, const std::string& fileName, JournalMaking making, bool& headerDue);
+
+// The guest's journal: the game's ids, times and milliseconds as ever, and
+// not one line written anywhere.
+class NoJournal : public QtJournal {
+public:
+    NoJournal() : QtJournal(std::string()) {}
+    void append(const std::string&) override {}
+};
 
 }  // namespace tivirim::qt

@@ -4,11 +4,29 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+#include "roster/class_list.h"
 #include "shell/qt/application.h"
 #include "shell/qt/player_folder.h"
 #include "shell/qt/qt_game.h"
 #include "shell/qt/qt_services.h"
 #include "shell/qt/threads.h"
+#include "shell/qt/who_plays.h"
+
+namespace {
+
+// A warning of the game's, before its window: said once, in a window of its own.
+void warnOnce(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Тивирим"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    tivirim::qt::sayOkInRussian(box);
+    box.exec();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -34,7 +52,34 @@ int main(int argc, char* argv[])
     }
 #endif
 
-    tivirim::qt::QtGame game;
+    // Children who share one login: with a class list in the game's folder
+    // the child who plays is asked first, and plays into a journal of their
+    // own; the guest plays with none. A list that can't be used is said
+    // once, and the game plays as without one. The record stays the
+    // folder's.
+    const tivirim::roster::ClassList list = tivirim::roster::readClassList(".");
+    if (const std::string problem = tivirim::roster::listProblemText(list); !problem.empty())
+        warnOnce(QString::fromStdString(problem));
+    std::optional<tivirim::PlayerChoice> player;
+    std::unique_ptr<tivirim::qt::QtJournal> ownJournal;
+    if (!list.names.empty()) {
+        player = tivirim::qt::askWhoPlays(list.names);
+        if (!player)
+            return 0;
+        if (!player->guest) {
+            tivirim::roster::ChildFolder childFolder = tivirim::roster::openChildFolder(".", player->name);
+            if (childFolder.fd >= 0)
+                ownJournal = std::make_unique<tivirim::qt::QtJournal>(childFolder.release(), "journal.csv");
+            else
+                warnOnce(QString::fromStdString(childFolder.problem));
+        }
+        if (!ownJournal)
+            ownJournal = std::make_unique<tivirim::qt::NoJournal>();
+    }
+
+    tivirim::qt::QtGame game(nullptr, ownJournal.get());
+    if (player)
+        game.logic.SetPlayer(*player);
     game.form.raiseLoad();
     if (game.form.ended())
         return 0;

@@ -84,7 +84,8 @@ void QtDialogs::messageBox(const std::string& text, std::int16_t style, const st
     box.exec();
 }
 
-std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title)
+std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                const std::string& initialText)
 {
     if (form_.ended())
         return {};
@@ -94,7 +95,7 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdString(title));
     dialog.setLabelText(QString::fromStdString(prompt));
-    dialog.setTextValue(QString());
+    dialog.setTextValue(QString::fromStdString(initialText));
     dialog.setOkButtonText(okText());
     dialog.setCancelButtonText(QStringLiteral("Отмена"));
     // The box's layout sizes it to its contents: the line of the name is

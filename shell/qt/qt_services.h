@@ -24,7 +24,8 @@ class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QtForm& form) : form_(form) {}
     void messageBox(const std::string& text, std::int16_t style, const std::string& title) override;
-    std::string inputBox(const std::string& prompt, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& initialText = {}) override;
 
 private:
     QtForm& form_;

@@ -209,6 +209,42 @@ private slots:
         QCOMPARE(offered, QString());
     }
 
+    // The input box may open holding a name, shown in its line and chosen
+    // whole, so that Return keeps it and typing replaces it; End and typing
+    // adds to it. An ampersand in it is a letter like any other.
+    void inputBoxOffersAName_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("keys");  // "E": End before typing
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("kept") << "Аня" << "" << "" << "Аня";
+        QTest::newRow("typed over") << "Аня" << "" << "Боря" << "Боря";
+        QTest::newRow("added to") << "Аня" << "E" << " П." << "Аня П.";
+        QTest::newRow("an ampersand") << "Том & Джерри" << "" << "" << "Том & Джерри";
+    }
+    void inputBoxOffersAName()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QString shown = "(none)";
+        whenModalOpens(form->widget(), [&](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>();
+            QVERIFY(edit != nullptr);
+            shown = edit->text();
+            if (keys == QLatin1String("E"))
+                QTest::keyClick(edit, Qt::Key_End);
+            tivirim::qt::testing::typeText(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const std::string result = dialogs->inputBox("Новый король игры, введите Ваше имя",
+                                                     "Ура новому королю игры!!!", offered.toStdString());
+        QCOMPARE(shown, offered);
+        QCOMPARE(QString::fromStdString(result), answer);
+    }
+
     // With Qt's Russian translations installed, Qt's own words are Russian:
     // the cancel button of a dialog, a line's context menu.
     void qtSpeaksRussian()
