@@ -815,13 +815,15 @@ TEST(JournalFileOnDisk, InAFolderOpenAsADescriptor)
         ASSERT_EQ(at(r, "status"), "0") << shown(r);
         ASSERT_EQ(at(r, "error"), "<none>");
         EXPECT_EQ(at(r, "journal"), c.journal);
-        if (c.then != Then::Planted)
+        if (c.then != Then::Planted) {
             EXPECT_EQ(at(r, "child's folder"), "journal.csv: file, 1 links: \"" + c.journal + "\"\n");
+        }
         EXPECT_EQ(at(r, "changed"), "");
         EXPECT_EQ(at(r, "game's folder"), c.then == Then::FolderMoved ? "journal.csv moved Аня" : "journal.csv Аня");
         EXPECT_EQ(at(r, "shared"), "kept");
-        if (c.then != Then::Planted)
+        if (c.then != Then::Planted) {
             EXPECT_EQ(at(r, "outside"), "");
+        }
     }
 }
 

@@ -44,6 +44,14 @@ using tivirim::qt::testing::whenModalOpens;
 
 namespace {
 
+// A list that stands at its name as no regular file.
+tivirim::roster::ClassList notAFile()
+{
+    tivirim::roster::ClassList list;
+    list.state = tivirim::roster::ListState::NotAFile;
+    return list;
+}
+
 const std::vector<std::string> fiveNames{"Аня", "Борис", "Вера", "Гриша", "Дима"};
 
 std::vector<std::string> thirtyNames()
@@ -322,7 +330,7 @@ private slots:
                                                  << QStringList{"ученики.txt"};
         QTest::newRow("a folder for a list")
             << "(folder)" << "" << false << QStringList()
-            << QStringList{QString::fromStdString(tivirim::roster::listProblemText({tivirim::roster::ListState::NotAFile}))}
+            << QStringList{QString::fromStdString(tivirim::roster::listProblemText(notAFile()))}
             << "journal.csv" << QStringList{"journal.csv", "name.dat", "record.dat", "record.dat.lock", "ученики.txt/"};
         QTest::newRow("no list") << "" << "" << false << QStringList() << QStringList() << "journal.csv"
                                  << QStringList{"journal.csv", "name.dat", "record.dat", "record.dat.lock"};
