@@ -465,6 +465,26 @@ constexpr std::array<unsigned char, 256> hexDigits = [] {
 {
     if (id.size() != 16)
         return false;
+#if defined(__SSE2__)
+    // The 16 digits at once: each byte checked to be 0-9 or a-f (a byte
+    // of 0x80 and above compares as negative, below both), made its value,
+    // and the values joined two by two into the number's 8 bytes, the
+    // first digit the highest.
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data()));
+    const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('0' - 1)),
+                                          _mm_cmplt_epi8(text, _mm_set1_epi8('9' + 1)));
+    const __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('a' - 1)),
+                                           _mm_cmplt_epi8(text, _mm_set1_epi8('f' + 1)));
+    if (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) != 0xffff)
+        return false;
+    const __m128i values = _mm_sub_epi8(_mm_sub_epi8(text, _mm_set1_epi8('0')),
+                                        _mm_and_si128(isLetter, _mm_set1_epi8('a' - '0' - 10)));
+    const __m128i pairs = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)),
+                                        _mm_set1_epi16(0x00ff));
+    const std::uint64_t bytes = std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(pairs, _mm_setzero_si128())));
+    number = __builtin_bswap64(bytes);
+    return true;
+#else
     std::uint64_t n = 0;
     unsigned bad = 0;
     for (std::size_t i = 0; i < 16; ++i) {
@@ -476,6 +496,7 @@ constexpr std::array<unsigned char, 256> hexDigits = [] {
         return false;
     number = n;
     return true;
+#endif
 }
 
 }  // namespace
@@ -647,6 +668,85 @@ union FieldRoom {
     std::string_view f[columnCount];
 };
 
+// An answer's fields after its time, as the game writes them, read in one
+// pass with each byte checked where it stands: true only for a line that
+// the reading field by field takes, with the same values. Any other line
+// (an end, a field out of its usual form) is left to that reading.
+[[gnu::always_inline]] inline bool readAnswerInPlace(const char* p, const char* const end, LineView& v)
+{
+    const auto left = [&] { return std::size_t(end - p); };
+    // A count of 1 to 9 digits and its comma, as countInto reads it.
+    const auto count = [&](auto& value) {
+        const char* const start = p;
+        std::int32_t n = 0;
+        while (p < end && unsigned(*p - '0') <= 9) {
+            n = n * 10 + (*p - '0');
+            ++p;
+        }
+        if (p == start || p - start > 9 || p == end || *p != ',')
+            return false;
+        ++p;
+        value = n;
+        return true;
+    };
+    const auto flag = [&](bool& value) {
+        // One test of both bytes: which of 0 and 1 it is is no branch.
+        if (left() < 2 || (unsigned(p[0] - '0') > 1) | (p[1] != ','))
+            return false;
+        value = p[0] == '1';
+        p += 2;
+        return true;
+    };
+    // A square's name and its comma.
+    const auto square = [&](std::string_view& field) {
+        if (left() < 3 || unsigned(p[0] - 'a') > 7 || unsigned(p[1] - '1') > 7 || p[2] != ',')
+            return false;
+        field = std::string_view(p, 2);
+        p += 3;
+        return true;
+    };
+    if (left() >= 6 && sameBytes<6>(p, "click,")) {
+        v.game = Game::Click;
+        p += 6;
+    } else if (left() >= 7 && sameBytes<7>(p, "colour,")) {
+        v.game = Game::Colour;
+        p += 7;
+    } else if (left() >= 5 && sameBytes<5>(p, "tour,")) {
+        v.game = Game::Tour;
+        p += 5;
+    } else {
+        return false;
+    }
+    if (!count(v.level) || !count(v.distance) || !flag(v.turned) || !flag(v.labels))
+        return false;
+    if (left() < 7 || !sameBytes<7>(p, "answer,"))
+        return false;
+    p += 7;
+    if (!square(v.target))
+        return false;
+    if (square(v.answer)) {
+        if (!square(v.answerSquare))
+            return false;
+    } else if (left() >= 12 && sameBytes<12>(p, "белое,,")) {
+        v.answer = std::string_view(p, 10);
+        v.answerSquare = std::string_view(p + 11, 0);
+        p += 12;
+    } else if (left() >= 14 && sameBytes<14>(p, "чёрное,,")) {
+        v.answer = std::string_view(p, 12);
+        v.answerSquare = std::string_view(p + 13, 0);
+        p += 14;
+    } else {
+        return false;
+    }
+    if (!flag(v.right) || !count(v.ms) || left() != 2 || p[0] != ',' || p[1] != ',')
+        return false;
+    v.event = Event::Answer;
+    v.end = End::Won;
+    v.score = 0;
+    v.path = 0;
+    return true;
+}
+
 }  // namespace
 
 bool readLine(std::string_view line, LineView& v)
@@ -660,6 +760,12 @@ bool readLine(std::string_view line, LineView& v)
     constexpr std::size_t idEnd = 16, timeEnd = 46;
     if (line.size() > timeEnd && line[idEnd] == ',' && line[timeEnd] == ','
         && idNumber(line.substr(0, idEnd), id) && instantOf(line.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs)) {
+        if (readAnswerInPlace(line.data() + timeEnd + 1, line.data() + line.size(), v)) {
+            v.gameId = id;
+            v.time = line.substr(idEnd + 1, timeEnd - idEnd - 1);
+            v.localDate = v.time.substr(0, 10);
+            return true;
+        }
         f[0] = line.substr(0, idEnd);
         f[1] = line.substr(idEnd + 1, timeEnd - idEnd - 1);
         if (!splitLine(line, f, 2, timeEnd + 1))
