@@ -348,39 +348,50 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
     if (t.size() != 24 && t.size() != 29)
         return false;
     const char* c = t.data();
-    // The lines of a journal come a day after another: the last date read
-    // is kept with its day's number, and a line of the same date reads
-    // only its time.
-    struct LastDate {
-        char text[10];
-        std::int64_t days = 0;
+    // The lines of a journal come a few seconds after another: the last
+    // date, hour and minute read ("2026-12-24T16:45:") are kept with their
+    // minutes since 1970, and the last UTC offset with its minutes, each
+    // checked when it was read; a line that shares them reads only its
+    // seconds.
+    struct Last {
+        char head[17];
+        std::int64_t minutes = 0;
         bool known = false;
+        char zone[6];
+        int offset = 0;
+        bool zoneKnown = false;
     };
-    thread_local LastDate last;
-    std::int64_t days;
-    if (last.known && sameBytes<10>(c, last.text)) {
-        days = last.days;
+    thread_local Last last;
+    std::int64_t minutes;
+    if (last.known && sameBytes<16>(c, last.head) && c[16] == last.head[16]) {
+        minutes = last.minutes;
     } else {
-        if (c[4] != '-' || c[7] != '-')
+        if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':')
             return false;
         const int year = digitsAt(c, 4), month = digitsAt(c + 5, 2), day = digitsAt(c + 8, 2);
         if (year < 0 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month))
             return false;
-        days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-        std::memcpy(last.text, c, 10);
-        last.days = days;
+        const int hour = digitsAt(c + 11, 2), minute = digitsAt(c + 14, 2);
+        if (hour < 0 || minute < 0 || hour > 23 || minute > 59)
+            return false;
+        const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+        minutes = (days * 24 + hour) * 60 + minute;
+        std::memcpy(last.head, c, sizeof last.head);
+        last.minutes = minutes;
         last.known = true;
     }
-    if (c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.')
+    if (c[19] != '.')
         return false;
-    const int hour = digitsAt(c + 11, 2), minute = digitsAt(c + 14, 2), second = digitsAt(c + 17, 2);
+    const int second = digitsAt(c + 17, 2);
     const int ms = digitsAt(c + 20, 3);
-    if (hour < 0 || minute < 0 || second < 0 || ms < 0 || hour > 23 || minute > 59 || second > 60)
+    if (second < 0 || ms < 0 || second > 60)
         return false;
     int offset = 0;
     if (t.size() == 24) {
         if (c[23] != 'Z')
             return false;
+    } else if (last.zoneKnown && sameBytes<6>(c + 23, last.zone)) {
+        offset = last.offset;
     } else {
         if ((c[23] != '+' && c[23] != '-') || c[26] != ':')
             return false;
@@ -388,9 +399,11 @@ bool instantOf(std::string_view t, std::int64_t& utcMs)
         if (oh < 0 || om < 0 || oh > 23 || om > 59)
             return false;
         offset = (oh * 60 + om) * (c[23] == '-' ? -1 : 1);
+        std::memcpy(last.zone, c + 23, sizeof last.zone);
+        last.offset = offset;
+        last.zoneKnown = true;
     }
-    const std::int64_t localMs =
-        ((days * 24 + hour) * 60 + minute) * 60000 + std::int64_t(second) * 1000 + ms;
+    const std::int64_t localMs = minutes * 60000 + std::int64_t(second) * 1000 + ms;
     utcMs = localMs - std::int64_t(offset) * 60000;
     return true;
 }

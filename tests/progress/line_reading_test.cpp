@@ -215,6 +215,11 @@ TEST(LineReading, EdgeLinesReadAsParseLineReadsThem)
         "3f9a0c41d2b7e865,2026-12-24T16:45:12.345+03:000" + base.substr(46),
         "3f9a0c41d2b7e865,2026-12-24T16:45:12.34+03:00" + base.substr(46),
         "3f9a0c41d2b7e865,2026-12-24 16:45:12.345+03:00" + base.substr(46),
+        // Each right after a line that shares all but its last bytes.
+        base, "3f9a0c41d2b7e865,2026-12-24T16:45-12.345+03:00" + base.substr(46),
+        base, "3f9a0c41d2b7e865,2026-12-24T16:45:12.345+03:01" + base.substr(46),
+        base, "3f9a0c41d2b7e865,2026-12-24T16:45:12.345+03-00" + base.substr(46),
+        base, "3f9a0c41d2b7e865,2026-12-24T16:46:12.345+03:00" + base.substr(46),
         "3f9a0c41d2b7e865,2026-13-24T16:45:12.345+03:00" + base.substr(46),
         "3f9a0c41d2b7e865,2026-12-24T16:45:12.345+03:00,click,007,20,1,0,answer,e4,d5,e4,0,1834,,,",
         "3f9a0c41d2b7e865,2026-12-24T16:45:12.345+03:00,click,+7,20,1,0,answer,e4,d5,e4,0,1834,,,",
