@@ -681,6 +681,44 @@ union FieldRoom {
     std::string_view f[columnCount];
 };
 
+// A count of 1 to 9 digits and its comma, as countInto reads it, from p on.
+template <typename Number>
+[[gnu::always_inline]] inline bool countAt(const char*& p, const char* const end, Number& value)
+{
+    const char* const start = p;
+    std::int32_t n = 0;
+    while (p < end && unsigned(*p - '0') <= 9) {
+        n = n * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == start || p - start > 9 || p == end || *p != ',')
+        return false;
+    ++p;
+    value = Number(n);
+    return true;
+}
+
+// A flag and its comma.
+[[gnu::always_inline]] inline bool flagAt(const char*& p, const char* const end, bool& value)
+{
+    // One test of both bytes: which of 0 and 1 it is is no branch.
+    if (end - p < 2 || (unsigned(p[0] - '0') > 1) | (p[1] != ','))
+        return false;
+    value = p[0] == '1';
+    p += 2;
+    return true;
+}
+
+// A square's name and its comma.
+[[gnu::always_inline]] inline bool squareAt(const char*& p, const char* const end, std::string_view& field)
+{
+    if (end - p < 3 || unsigned(p[0] - 'a') > 7 || unsigned(p[1] - '1') > 7 || p[2] != ',')
+        return false;
+    field = std::string_view(p, 2);
+    p += 3;
+    return true;
+}
+
 // An answer's fields after its time, as the game writes them, read in one
 // pass with each byte checked where it stands: true only for a line that
 // the reading field by field takes, with the same values. Any other line
@@ -688,36 +726,9 @@ union FieldRoom {
 [[gnu::always_inline]] inline bool readAnswerInPlace(const char* p, const char* const end, LineView& v)
 {
     const auto left = [&] { return std::size_t(end - p); };
-    // A count of 1 to 9 digits and its comma, as countInto reads it.
-    const auto count = [&](auto& value) {
-        const char* const start = p;
-        std::int32_t n = 0;
-        while (p < end && unsigned(*p - '0') <= 9) {
-            n = n * 10 + (*p - '0');
-            ++p;
-        }
-        if (p == start || p - start > 9 || p == end || *p != ',')
-            return false;
-        ++p;
-        value = n;
-        return true;
-    };
-    const auto flag = [&](bool& value) {
-        // One test of both bytes: which of 0 and 1 it is is no branch.
-        if (left() < 2 || (unsigned(p[0] - '0') > 1) | (p[1] != ','))
-            return false;
-        value = p[0] == '1';
-        p += 2;
-        return true;
-    };
-    // A square's name and its comma.
-    const auto square = [&](std::string_view& field) {
-        if (left() < 3 || unsigned(p[0] - 'a') > 7 || unsigned(p[1] - '1') > 7 || p[2] != ',')
-            return false;
-        field = std::string_view(p, 2);
-        p += 3;
-        return true;
-    };
+    const auto count = [&](auto& value) { return countAt(p, end, value); };
+    const auto flag = [&](bool& value) { return flagAt(p, end, value); };
+    const auto square = [&](std::string_view& field) { return squareAt(p, end, field); };
     if (left() >= 6 && sameBytes<6>(p, "click,")) {
         v.game = Game::Click;
         p += 6;
