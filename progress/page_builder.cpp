@@ -306,14 +306,13 @@ void PageBuilder::countGame(std::string_view firstDate, std::int64_t span, const
         if (span >= 0 && span <= longestGameMs)
             day.playedMs += span;
         if (end) {
-            auto& best = day.bestScore;
-            const auto known = best.find(end->game);
-            if (known == best.end() || end->score > known->second)
-                best[end->game] = end->score;
-            auto& levels = day.bestByLevel[end->game];
-            const auto level = levels.find(end->level);
-            if (level == levels.end() || end->score > level->second)
-                levels[end->level] = end->score;
+            // The first score of its kind that day stands until a higher one.
+            const auto [best, firstOfGame] = day.bestScore.try_emplace(end->game, end->score);
+            if (!firstOfGame && end->score > best->second)
+                best->second = end->score;
+            const auto [level, firstOfLevel] = day.bestByLevel[end->game].try_emplace(end->level, end->score);
+            if (!firstOfLevel && end->score > level->second)
+                level->second = end->score;
             if (end->level >= 0 && end->level <= maxLevel) {
                 ScoreSum& sum = scores_[end->game][end->level];
                 if (sum.games == 0 || end->score > sum.best)
