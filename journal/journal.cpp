@@ -720,10 +720,12 @@ template <typename Number>
 }
 
 // An answer's fields after its time, as the game writes them, read in one
-// pass with each byte checked where it stands: true only for a line that
-// the reading field by field takes, with the same values. Any other line
-// (an end, a field out of its usual form) is left to that reading.
-[[gnu::always_inline]] inline bool readAnswerInPlace(const char* p, const char* const end, LineView& v)
+// pass with each byte checked where it stands, up to the two empty fields
+// that end it: their place, or nothing for a line that is not read so (an
+// end, a field out of its usual form), left to the reading field by field.
+// Where the line ends with them, the reading field by field takes it, with
+// the same values.
+[[gnu::always_inline]] inline const char* readAnswerInPlace(const char* p, const char* const end, LineView& v)
 {
     const auto left = [&] { return std::size_t(end - p); };
     const auto count = [&](auto& value) { return countAt(p, end, value); };
@@ -739,18 +741,18 @@ template <typename Number>
         v.game = Game::Tour;
         p += 5;
     } else {
-        return false;
+        return nullptr;
     }
     if (!count(v.level) || !count(v.distance) || !flag(v.turned) || !flag(v.labels))
-        return false;
+        return nullptr;
     if (left() < 7 || !sameBytes<7>(p, "answer,"))
-        return false;
+        return nullptr;
     p += 7;
     if (!square(v.target))
-        return false;
+        return nullptr;
     if (square(v.answer)) {
         if (!square(v.answerSquare))
-            return false;
+            return nullptr;
     } else if (left() >= 12 && sameBytes<12>(p, "белое,,")) {
         v.answer = std::string_view(p, 10);
         v.answerSquare = std::string_view(p + 11, 0);
@@ -760,15 +762,15 @@ template <typename Number>
         v.answerSquare = std::string_view(p + 13, 0);
         p += 14;
     } else {
-        return false;
+        return nullptr;
     }
-    if (!flag(v.right) || !count(v.ms) || left() != 2 || p[0] != ',' || p[1] != ',')
-        return false;
+    if (!flag(v.right) || !count(v.ms) || left() < 2 || p[0] != ',' || p[1] != ',')
+        return nullptr;
     v.event = Event::Answer;
     v.end = End::Won;
     v.score = 0;
     v.path = 0;
-    return true;
+    return p;
 }
 
 }  // namespace
@@ -784,7 +786,8 @@ bool readLine(std::string_view line, LineView& v)
     constexpr std::size_t idEnd = 16, timeEnd = 46;
     if (line.size() > timeEnd && line[idEnd] == ',' && line[timeEnd] == ','
         && idNumber(line.substr(0, idEnd), id) && instantOf(line.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs)) {
-        if (readAnswerInPlace(line.data() + timeEnd + 1, line.data() + line.size(), v)) {
+        const char* const lineEnd = line.data() + line.size();
+        if (readAnswerInPlace(line.data() + timeEnd + 1, lineEnd, v) == lineEnd - 2) {
             v.gameId = id;
             v.time = line.substr(idEnd + 1, timeEnd - idEnd - 1);
             v.localDate = v.time.substr(0, 10);
@@ -834,6 +837,31 @@ bool readLine(std::string_view line, LineView& v)
         return true;
     }
     return false;
+}
+
+std::size_t readAnswerLine(std::string_view bytes, LineView& v)
+{
+    constexpr std::size_t idEnd = 16, timeEnd = 46;
+    std::uint64_t id;
+    if (bytes.size() <= timeEnd || bytes[idEnd] != ',' || bytes[timeEnd] != ','
+        || !idNumber(bytes.substr(0, idEnd), id) || !instantOf(bytes.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs))
+        return 0;
+    const char* const end = bytes.data() + bytes.size();
+    const char* const tail = readAnswerInPlace(bytes.data() + timeEnd + 1, end, v);
+    // The line ends CR LF, as the game writes it, or LF alone.
+    if (!tail || end - tail < 3)
+        return 0;
+    std::size_t length;
+    if (tail[2] == '\n')
+        length = std::size_t(tail + 2 - bytes.data());
+    else if (tail[2] == '\r' && end - tail >= 4 && tail[3] == '\n')
+        length = std::size_t(tail + 3 - bytes.data());
+    else
+        return 0;
+    v.gameId = id;
+    v.time = bytes.substr(idEnd + 1, timeEnd - idEnd - 1);
+    v.localDate = v.time.substr(0, 10);
+    return length;
 }
 
 Entry entryOf(const LineView& v)

@@ -109,6 +109,12 @@ struct LineView {
 // The same lines as parseLine, with the same meaning; false for any line
 // parseLine refuses (what out then holds is of no use).
 bool readLine(std::string_view line, LineView& out);
+// The line at the start of bytes, read in place when it is an answer as
+// the game writes it and its line feed is within bytes: the bytes before
+// its line feed (its CR among them), or 0 for any other line, which is
+// then to be found and read by readLine. A line this reads, readLine reads
+// the same.
+std::size_t readAnswerLine(std::string_view bytes, LineView& out);
 // The entry a line read in place stands for.
 Entry entryOf(const LineView& view);
 // A game's id of 16 lowercase hexadecimal digits as a number, and back.

@@ -25,6 +25,17 @@ JournalReader::JournalReader(ViewSink sink) : sink_(std::move(sink)) {}
 void JournalReader::feed(std::string_view bytes)
 {
     while (!bytes.empty()) {
+        // Most lines are answers as the game writes them: read where they
+        // stand, their end found as they are read.
+        if (line_.empty() && !overlong_) {
+            if (const std::size_t length = readAnswerLine(bytes, view_)) {
+                ++counts_.lines;
+                ++counts_.entries;
+                sink_(view_);
+                bytes.remove_prefix(length + 1);
+                continue;
+            }
+        }
         const char* found = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
         const std::size_t length = found ? std::size_t(found - bytes.data()) : bytes.size();
         const std::string_view part = bytes.substr(0, length);

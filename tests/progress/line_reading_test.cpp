@@ -327,5 +327,26 @@ TEST(LineReading, ChunkedReaderGivesTheEntriesOfParseLine)
     }
 }
 
+// A line begun in one piece of bytes goes on in the next, whatever the
+// next begins with: an answer line whole in itself that follows a line's
+// start is that line's end, not a line of its own.
+TEST(LineReading, ALinesStartCarriedOverIsNeverTakenForALine)
+{
+    const std::string answer =
+        "3f9a0c41d2b7e865,2026-12-24T16:45:12.345+03:00,click,7,20,1,0,answer,e4,d5,e4,0,1834,,,\r\n";
+    for (const std::string& start : std::vector<std::string>{"x", "3f9a0c41d2b7e865,", std::string(JournalReader::maxLine + 1, 'x')}) {
+        std::vector<std::string> read;
+        JournalReader reader([&read](const LineView& v) { read.push_back(described(entryOf(v))); });
+        reader.feed(start);
+        reader.feed(answer);
+        reader.feed(answer);
+        reader.finish();
+        ASSERT_EQ(read.size(), 1u) << start.size();
+        EXPECT_EQ(read[0], described(*parseLine(answer.substr(0, answer.size() - 2))));
+        EXPECT_EQ(reader.counts().lines, 2);
+        EXPECT_EQ(reader.counts().skipped, 1);
+    }
+}
+
 }  // namespace
 }  // namespace tivirim::journal
