@@ -501,6 +501,7 @@ struct FolderFollower::State {
     bool listRows(const CancelFn& cancel, bool& changed);
     void readListWhenChanged();
     void addListedRows(std::vector<SubFolder>& sub, std::vector<bool>& isListed) const;
+    bool addSharedLogins(std::vector<SubFolder>& sub, std::vector<bool>& isListed, const CancelFn& cancel) const;
     bool readJournals(const ProgressFn& progress, const CancelFn& cancel, bool& changed);
     int threadsFor(const std::vector<std::size_t>& toRead, std::int64_t bytes) const;
     enum class Parallel { Done, Stopped, Again };
@@ -670,6 +671,51 @@ void FolderFollower::State::addListedRows(std::vector<SubFolder>& sub, std::vect
     }
 }
 
+// A row's folder that is the game's folder of children who share one
+// login (it holds a class list, as a login's folder on a school's share
+// may) stands for those children: each of its rows (a child's folder, a
+// listed name, the journal they shared) is a row here in its place, named
+// with the folder's name, «Аня (4б)». False when asked to stop.
+bool FolderFollower::State::addSharedLogins(std::vector<SubFolder>& sub, std::vector<bool>& isListed,
+                                            const CancelFn& cancel) const
+{
+    std::vector<SubFolder> rows;
+    std::vector<bool> rowsListed;
+    for (std::size_t i = 0; i < sub.size(); ++i) {
+        const std::vector<std::string> names =
+            sub[i].path == folder ? std::vector<std::string>{} : listedNames(sub[i].path);
+        if (names.empty()) {
+            rows.push_back(std::move(sub[i]));
+            rowsListed.push_back(isListed[i]);
+            continue;
+        }
+        bool cancelled = false;
+        auto children = subFolders(sub[i].path, cancel, cancelled);
+        if (cancelled)
+            return false;
+        std::vector<SubFolder> inner = children ? std::move(*children) : std::vector<SubFolder>{};
+        const auto named = [&sub, i](const std::string& child) { return child + " (" + sub[i].name + ")"; };
+        for (SubFolder& child : inner) {
+            rows.push_back({named(child.name), std::move(child.path)});
+            rowsListed.push_back(false);  // a folder there: no list needed to tell its state
+        }
+        for (const std::string& name : names) {
+            const std::string path = (fs::path(sub[i].path) / name).string();
+            if (std::none_of(rows.begin(), rows.end(), [&path](const SubFolder& r) { return r.path == path; })) {
+                rows.push_back({named(name), path});
+                rowsListed.push_back(true);
+            }
+        }
+        if (present(inFolder(sub[i].path, journal::fileName))) {
+            rows.push_back({named(sharedJournalName), sub[i].path});
+            rowsListed.push_back(false);
+        }
+    }
+    sub = std::move(rows);
+    isListed = std::move(rowsListed);
+    return true;
+}
+
 // The class folder listed again: new sub-folders become rows, vanished
 // ones go (and what they held leaves the class's page); with a class list,
 // every listed name is a row. False when asked to stop.
@@ -697,6 +743,8 @@ bool FolderFollower::State::listRows(const CancelFn& cancel, bool& changed)
         addListedRows(sub, isListed);
     else
         isListed.assign(sub.size(), false);
+    if (!addSharedLogins(sub, isListed, cancel))
+        return false;
     std::vector<std::size_t> order(sub.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;

@@ -16,6 +16,7 @@
 
 #include "journal/journal.h"
 #include "progress/reading.h"
+#include "progress/school.h"
 #include "tests/progress/folders.h"
 
 namespace tivirim::progress {
@@ -125,6 +126,51 @@ TEST(ClassListRows, EveryListedNameIsARow)
     ASSERT_TRUE(follower.isClass());
     EXPECT_EQ(rowsOf(follower.klass()), expected);
     EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// A login's folder on a school's share where the children of a class
+// share that login (it holds a class list) stands, in its class's table
+// and in the school's, for its children: each child's folder, each listed
+// name and the journal they shared are rows named with the login, and
+// none of them reads «ещё не играл» for play that is there.
+TEST(ClassListRows, ASharedLoginsFolderInAClassIsItsChildren)
+{
+    TempFolder dir;
+    const std::string school = dir.path() + "/школа";
+    const std::string klass = school + "/4б";
+    writeFile(klass + "/петя/journal.csv", journalOfGames(0, 1));
+    writeFile(klass + "/класс/ученики.txt", "Аня\nБоря\n");
+    writeFile(klass + "/класс/Аня/journal.csv", journalOfGames(10, 2));
+    writeFile(klass + "/класс/journal.csv", journalOfGames(20, 3));
+    writeFile(klass + "/класс/record.dat", "12\n");
+    const auto before = snapshot(dir.path());
+
+    const std::vector<RowSeen> expected{{"Аня (класс)", 2, ""},
+                                        {"Боря (класс)", 0, notPlayed},
+                                        {"Общий журнал (класс)", 3, ""},
+                                        {"петя", 1, ""}};
+    const ClassResult read = readClass(klass);
+    EXPECT_EQ(rowsOf(read), expected);
+    EXPECT_EQ(read.report.notPlayed, (std::vector<std::string>{"Боря (класс)"}));
+    EXPECT_EQ(read.whole.games, 6);
+    EXPECT_EQ(read.rows[0].folder, klass + "/класс/Аня");
+
+    FolderFollower follower(klass, FolderFollower::As::Found, "", {});
+    follower.update();
+    ASSERT_TRUE(follower.isClass());
+    EXPECT_EQ(rowsOf(follower.klass()), expected);
+
+    ASSERT_TRUE(isSchoolFolder(school));
+    const SchoolResult whole = readSchool(school);
+    ASSERT_EQ(whole.rows.size(), 1u);
+    EXPECT_EQ(whole.rows[0].players, 4);
+    EXPECT_EQ(whole.rows[0].answers, 3 * (1 + 2 + 3));
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // A child who plays later is a row with their games at the next look.
+    writeFile(klass + "/класс/Боря/journal.csv", journalOfGames(30, 1));
+    follower.update();
+    EXPECT_EQ(rowsOf(follower.klass())[1], (RowSeen{"Боря (класс)", 1, ""}));
 }
 
 // A class list the game can't use (a link to a good list, a folder, a list
