@@ -4,10 +4,6 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include <memory>
-#include <optional>
-
-#include "roster/class_list.h"
 #include "shell/qt/application.h"
 #include "shell/qt/player_folder.h"
 #include "shell/qt/qt_game.h"
@@ -45,41 +41,19 @@ int main(int argc, char* argv[])
     const tivirim::qt::PlayerFolder folder(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVIRIM_DATA_FROM_PROGRAM)),
         QString::fromLocal8Bit(TIVIRIM_SCHOOL_SETTINGS));
-    if (!folder.warning().isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Тивирим"), folder.warning(), QMessageBox::Ok);
-        tivirim::qt::sayOkInRussian(box);
-        box.exec();
-    }
+    if (!folder.warning().isEmpty())
+        warnOnce(folder.warning());
 #endif
 
     // Children who share one login: with a class list in the game's folder
-    // the child who plays is asked first, and plays into a journal of their
-    // own; the guest plays with none. A list that can't be used is said
-    // once, and the game plays as without one. The record stays the
-    // folder's.
-    const tivirim::roster::ClassList list = tivirim::roster::readClassList(".");
-    if (const std::string problem = tivirim::roster::listProblemText(list); !problem.empty())
-        warnOnce(QString::fromStdString(problem));
-    std::optional<tivirim::PlayerChoice> player;
-    std::unique_ptr<tivirim::qt::QtJournal> ownJournal;
-    if (!list.names.empty()) {
-        player = tivirim::qt::askWhoPlays(list.names);
-        if (!player)
-            return 0;
-        if (!player->guest) {
-            tivirim::roster::ChildFolder childFolder = tivirim::roster::openChildFolder(".", player->name);
-            if (childFolder.fd >= 0)
-                ownJournal = std::make_unique<tivirim::qt::QtJournal>(childFolder.release(), "journal.csv");
-            else
-                warnOnce(QString::fromStdString(childFolder.problem));
-        }
-        if (!ownJournal)
-            ownJournal = std::make_unique<tivirim::qt::NoJournal>();
-    }
+    // the child who plays is asked first. The record stays the folder's.
+    const tivirim::qt::StartingPlayer start = tivirim::qt::settlePlayer(warnOnce);
+    if (start.ended)
+        return 0;
 
-    tivirim::qt::QtGame game(nullptr, ownJournal.get());
-    if (player)
-        game.logic.SetPlayer(*player);
+    tivirim::qt::QtGame game(nullptr, start.journal.get());
+    if (start.player)
+        game.logic.SetPlayer(*start.player);
     game.form.raiseLoad();
     if (game.form.ended())
         return 0;

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "roster/class_list.h"
+
 namespace tivirim::qt {
 
 namespace {
@@ -169,6 +171,31 @@ std::optional<PlayerChoice> askWhoPlays(const std::vector<std::string>& names)
     if (index >= static_cast<int>(names.size()))
         return PlayerChoice{{}, true};
     return PlayerChoice{names.at(static_cast<std::size_t>(index)), false};
+}
+
+StartingPlayer settlePlayer(const std::function<void(const QString&)>& warn)
+{
+    StartingPlayer start;
+    const roster::ClassList list = roster::readClassList(".");
+    if (const std::string problem = roster::listProblemText(list); !problem.empty())
+        warn(QString::fromStdString(problem));
+    if (list.names.empty())
+        return start;
+    start.player = askWhoPlays(list.names);
+    if (!start.player) {
+        start.ended = true;
+        return start;
+    }
+    if (!start.player->guest) {
+        roster::ChildFolder childFolder = roster::openChildFolder(".", start.player->name);
+        if (childFolder.fd >= 0)
+            start.journal = std::make_unique<QtJournal>(childFolder.release(), "journal.csv");
+        else
+            warn(QString::fromStdString(childFolder.problem));
+    }
+    if (!start.journal)
+        start.journal = std::make_unique<NoJournal>();
+    return start;
 }
 
 }  // namespace tivirim::qt

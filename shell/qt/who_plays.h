@@ -3,6 +3,8 @@
 // large buttons in the list's order, with «Гость» last.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <QList>
 
 #include "shell/form1.h"
+#include "shell/qt/journal_file.h"
 
 class QPushButton;
 class QScrollArea;
@@ -47,5 +50,17 @@ private:
 // Opens the dialog and waits: the child picked, or the guest; nothing when
 // it was closed (Escape, its close button) without a choice.
 std::optional<PlayerChoice> askWhoPlays(const std::vector<std::string>& names);
+
+// Who plays, settled at start in the game's folder (the working
+// directory): without a usable class list, no one in particular, into the
+// folder's journal as always; with one, the child asked for, into a
+// journal of their own, or the guest, into none. What can't be used (the
+// list, the child's folder) is said once through warn.
+struct StartingPlayer {
+    bool ended = false;                  // «Кто играет?» closed with no choice: the game ends
+    std::optional<PlayerChoice> player;  // none without a usable list
+    std::unique_ptr<QtJournal> journal;  // the child's or the guest's; none without a usable list
+};
+StartingPlayer settlePlayer(const std::function<void(const QString&)>& warn);
 
 }  // namespace tivirim::qt

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "grid/square_table.h"
+#include "roster/class_list.h"
 #include "shell/qt/who_plays.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/window_driver.h"
