@@ -685,13 +685,16 @@ union FieldRoom {
 template <typename Number>
 [[gnu::always_inline]] inline bool countAt(const char*& p, const char* const end, Number& value)
 {
+    // Nine digits at most, which an int holds: a longer count is read by
+    // countInto.
     const char* const start = p;
+    const char* const last = end - p > 9 ? p + 9 : end;
     std::int32_t n = 0;
-    while (p < end && unsigned(*p - '0') <= 9) {
+    while (p < last && unsigned(*p - '0') <= 9) {
         n = n * 10 + (*p - '0');
         ++p;
     }
-    if (p == start || p - start > 9 || p == end || *p != ',')
+    if (p == start || p == end || *p != ',')
         return false;
     ++p;
     value = Number(n);
