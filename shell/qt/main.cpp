@@ -13,9 +13,13 @@
 
 namespace {
 
+// Whether a dialog was answered before the game's window opens.
+bool askedBefore = false;
+
 // A warning of the game's, before its window: said once, in a window of its own.
 void warnOnce(const QString& text)
 {
+    askedBefore = true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Тивирим"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     tivirim::qt::sayOkInRussian(box);
@@ -54,6 +58,8 @@ int main(int argc, char* argv[])
     tivirim::qt::QtGame game(nullptr, start.journal.get());
     if (start.player)
         game.logic.SetPlayer(*start.player);
+    if (askedBefore || start.player)
+        game.form.dialogClosedBefore();
     game.form.raiseLoad();
     if (game.form.ended())
         return 0;

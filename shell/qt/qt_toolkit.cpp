@@ -108,6 +108,11 @@ void QtForm::build()
     }
 }
 
+void QtForm::dialogClosedBefore()
+{
+    guard_->dialogClosed();
+}
+
 void QtForm::raiseLoad()
 {
     window_->raiseLoad();

@@ -48,6 +48,12 @@ public:
 
     EventGate& gate() { return gate_; }
 
+    // A dialog before the window (at start-up) has just closed: for a
+    // moment the window takes no press, as after one of its own dialogs,
+    // so that a double click or a key pressed twice that answered it never
+    // acts on the window.
+    void dialogClosedBefore();
+
     // Raised when an arrow key on the board finds no square further on.
     void setBoardEdgeHandler(Handler handler) { boardEdge_ = std::move(handler); }
 

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
 
@@ -122,6 +124,13 @@ void watchAsThePlayer()
             return window->isVisible() && qobject_cast<const QDialog*>(window) == nullptr;
         });
         if (gameWindow == windows.end())
+            return;
+        // After a box the window holds presses back for a moment: the
+        // player waits it out before playing.
+        static QElapsedTimer shown;
+        if (!shown.isValid())
+            shown.start();
+        if (!boxesSeen.isEmpty() && shown.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50)
             return;
         poll->stop();
         if (qEnvironmentVariableIsSet(playAnAnswer)) {

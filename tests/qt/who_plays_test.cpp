@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QElapsedTimer>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,7 +74,8 @@ QString spokenName(QWidget* widget)
 // Started again with this set, the test is the game: the player answers
 // «Кто играет?» with the keys it names ("Right Right Return", "Escape"),
 // closes every message box with OK, and once the game window is open
-// starts «Нажми на поле» and clicks e4. What the player saw is printed as
+// (after a dialog, past the moment the window holds presses back) starts
+// «Нажми на поле» and clicks e4. What the player saw is printed as
 // JSON: "asked" (the dialog's buttons as spoken, when it opened), "boxes"
 // (each message box's text) and "gameWindow".
 const char* const asTheGame = "TIVIRIM_TEST_AS_THE_GAME";
@@ -121,6 +124,19 @@ void playAsTheChild()
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (!window->isVisible() || qobject_cast<QDialog*>(window) != nullptr)
                 continue;
+            // After a dialog, the second click of a double click that
+            // answered it lands on «Выход» at once: held back, it ends
+            // nothing. The player then waits out the moment.
+            if (askedOnce || !boxesSeen.isEmpty()) {
+                static QElapsedTimer shown;
+                if (!shown.isValid()) {
+                    shown.start();
+                    tivirim::driver::click(window->findChild<QPushButton*>(QStringLiteral("cmdExit")));
+                    return;
+                }
+                if (shown.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50)
+                    return;
+            }
             poll->stop();
             const QString e4 = QString::fromStdString(tivirim::squareNamed("e4")->control);
             tivirim::driver::click(window->findChild<QPushButton*>(QStringLiteral("cmdStart")));
