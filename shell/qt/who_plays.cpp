@@ -21,7 +21,6 @@ namespace tivirim::qt {
 namespace {
 
 const char* const question = "Кто играет?";
-const char* const guest = "Гость";
 
 // Large enough for a child who can't read yet to find a name by its look.
 constexpr int nameFontPoints = 20;
@@ -55,7 +54,7 @@ WhoPlaysDialog::WhoPlaysDialog(const std::vector<std::string>& names, QWidget* p
     QStringList texts;
     for (const std::string& name : names)
         texts << QString::fromStdString(name);
-    texts << QString::fromUtf8(guest);
+    texts << QString::fromUtf8(roster::guestName);
 
     QFont nameFont = font();
     nameFont.setPointSize(nameFontPoints);
