@@ -32,13 +32,6 @@ constexpr const char* wholeClassName = "Весь класс";
 // it held a class list: a row of its own, so that that play stays shown.
 constexpr const char* sharedJournalName = "Общий журнал";
 
-std::string inFolder(const std::string& folder, const std::string& name)
-{
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + '/' + name;
-}
-
 // Whether the name is there in any form: a file, a folder, a link.
 bool present(const std::string& path)
 {
@@ -106,11 +99,6 @@ FileId idOf(const struct stat& st)
 {
     return FileId{st.st_dev, st.st_ino};
 }
-
-struct SubFolder {
-    std::string name;
-    std::string path;
-};
 
 // The visible sub-folders of a folder, one level down: a link to a folder
 // is a folder, one that leads back to the folder itself or above it is
@@ -437,6 +425,22 @@ ListStamp listStamp(const std::string& folder)
 }
 
 }  // namespace
+
+std::string inFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+std::vector<SubFolder> subFoldersByName(const std::string& folder)
+{
+    bool cancelled = false;
+    std::vector<SubFolder> found = subFolders(folder, {}, cancelled).value_or(std::vector<SubFolder>{});
+    std::sort(found.begin(), found.end(),
+              [](const SubFolder& a, const SubFolder& b) { return nameBefore(a.name, b.name); });
+    return found;
+}
 
 FolderKind folderKind(const std::string& folder)
 {

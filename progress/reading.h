@@ -124,6 +124,20 @@ std::string rowNote(const ClassRow& row);
 // byte for byte.
 bool nameBefore(const std::string& a, const std::string& b);
 
+// A file's path in a folder.
+std::string inFolder(const std::string& folder, const std::string& name);
+
+// A visible sub-folder, as a class lists its players and a school its
+// classes.
+struct SubFolder {
+    std::string name;
+    std::string path;
+};
+// The visible sub-folders of a folder, one level down, by name
+// (nameBefore): a link to a folder is a folder, one that leads back to the
+// folder itself or above it is none. None when it can't be listed.
+std::vector<SubFolder> subFoldersByName(const std::string& folder);
+
 // The class table's columns, in order; the CSV has the same.
 enum class ClassColumn {
     Name, Games,

@@ -1,12 +1,8 @@
 #include "progress/school.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <string_view>
-#include <system_error>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "journal/journal.h"
 #include "progress/people.h"
@@ -14,70 +10,13 @@
 
 namespace tivirim::progress {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string inFolder(const std::string& folder, const std::string& name)
-{
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + '/' + name;
-}
-
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-struct SubFolder {
-    std::string name;
-    std::string path;
-};
-
-// The visible sub-folders of a folder, one level down, as a class lists its
-// players: a link to a folder is a folder, one that leads back to the
-// folder itself or above it is none. By name.
-std::vector<SubFolder> subFolders(const std::string& folder)
-{
-    std::vector<FileId> above;
-    std::string up = folder;
-    for (int level = 0; level < 256; ++level) {
-        struct stat st {};
-        if (::stat(up.c_str(), &st) != 0)
-            break;
-        const FileId id{st.st_dev, st.st_ino};
-        if (std::find(above.begin(), above.end(), id) != above.end())
-            break;  // the root is its own parent
-        above.push_back(id);
-        up = inFolder(up, "..");
-    }
-    std::vector<SubFolder> found;
-    std::error_code error;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
-            continue;
-        const std::string path = it->path().string();
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            continue;
-        if (std::find(above.begin(), above.end(), FileId{st.st_dev, st.st_ino}) != above.end())
-            continue;
-        found.push_back({name, path});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const SubFolder& a, const SubFolder& b) { return nameBefore(a.name, b.name); });
-    return found;
-}
 
 // The bytes of a class's journals, for the progress of the whole school.
 std::int64_t journalBytes(const std::string& classFolder)
 {
     std::int64_t bytes = 0;
-    for (const SubFolder& player : subFolders(classFolder)) {
+    for (const SubFolder& player : subFoldersByName(classFolder)) {
         struct stat st {};
         if (::stat(inFolder(player.path, journal::fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             bytes += st.st_size;
@@ -163,7 +102,7 @@ bool isSchoolFolder(const std::string& folder)
     if (folderKind(folder) != FolderKind::Class)
         return false;
     int classes = 0;
-    for (const SubFolder& sub : subFolders(folder)) {
+    for (const SubFolder& sub : subFoldersByName(folder)) {
         switch (folderKind(sub.path)) {
         case FolderKind::Player:
             return false;
@@ -191,7 +130,7 @@ SchoolResult readSchool(const std::string& folder, const ReadOptions& options, c
     default:
         break;
     }
-    const std::vector<SubFolder> classes = subFolders(folder);
+    const std::vector<SubFolder> classes = subFoldersByName(folder);
     if (classes.empty()) {
         school.report.state = FolderState::NoPlayers;
         return school;
