@@ -101,6 +101,17 @@ std::string spreadsheetCell(const std::string& text)
     return journal::csvField(text);
 }
 
+std::string spreadsheetLine(const std::vector<std::string>& cells)
+{
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i)
+            line += ',';
+        line += spreadsheetCell(cells[i]);
+    }
+    return line + "\r\n";
+}
+
 std::string lastPlayedCell(const std::string& time)
 {
     // "2026-12-24T16:45:12.345+03:00" as a spreadsheet reads a date and time.
@@ -250,15 +261,8 @@ std::string classTableCsv(const std::vector<ClassRow>& rows)
         "Имя", "Игры", "Нажми на поле: верно, %", "Нажми на поле: время, мс", "Белое-Чёрное: верно, %",
         "Белое-Чёрное: время, мс", "Задача Эйлера: верно, %", "Задача Эйлера: время, мс", "Тренд",
         "Слабые поля", "Последняя игра", "Замечание"};
-    std::string csv = "\xEF\xBB\xBF";
-    auto line = [&csv](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                csv += ',';
-            csv += spreadsheetCell(cells[i]);
-        }
-        csv += "\r\n";
-    };
+    std::string csv = spreadsheetStart;
+    const auto line = [&csv](const std::vector<std::string>& cells) { csv += spreadsheetLine(cells); };
     line(header);
     for (const ClassRow& row : rows) {
         std::vector<std::string> cells{row.name, readable(row) ? std::to_string(row.games) : ""};

@@ -174,6 +174,10 @@ const char* trendText(TrendWord word);
 // A cell as CSV; one that a spreadsheet would take as a formula (= + - @,
 // a tab or a CR first) begins with an apostrophe, so that it is text.
 std::string spreadsheetCell(const std::string& text);
+// A table's line of such cells, CR LF ended; a table begins with the
+// UTF-8 byte-order mark, so that a spreadsheet reads it as UTF-8.
+std::string spreadsheetLine(const std::vector<std::string>& cells);
+inline constexpr const char* spreadsheetStart = "\xEF\xBB\xBF";
 // "2026-12-24T16:45:12.345+03:00" as a spreadsheet reads a date and time:
 // "2026-12-24 16:45"; any other text as it is.
 std::string lastPlayedCell(const std::string& time);

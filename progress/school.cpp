@@ -232,15 +232,8 @@ void sortSchoolRows(std::vector<SchoolRow>& rows, SchoolColumn column, bool asce
 
 std::string schoolTableCsv(const std::vector<SchoolRow>& rows)
 {
-    std::string csv = "\xEF\xBB\xBF";
-    auto line = [&csv](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                csv += ',';
-            csv += spreadsheetCell(cells[i]);
-        }
-        csv += "\r\n";
-    };
+    std::string csv = spreadsheetStart;
+    const auto line = [&csv](const std::vector<std::string>& cells) { csv += spreadsheetLine(cells); };
     line({"Класс", "Игроков", "Верно, %", "Тренд", "Последняя игра"});
     for (const SchoolRow& row : rows) {
         const std::optional<int> percent = row.rightPercent();
