@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,25 +71,20 @@ template <std::size_t n>
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b)
 {
     static_assert(n >= 1 && n <= 16);
-    if constexpr (n >= 8) {
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&a1, a + n - 8, 8);
-        std::memcpy(&b1, b + n - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    } else if constexpr (n >= 4) {
-        std::uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 4);
-        std::memcpy(&b0, b, 4);
-        std::memcpy(&a1, a + n - 4, 4);
-        std::memcpy(&b1, b + n - 4, 4);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    } else {
+    if constexpr (n < 4) {
         for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i])
                 return false;
         return true;
+    } else {
+        using Word = std::conditional_t<n >= 8, std::uint64_t, std::uint32_t>;
+        constexpr std::size_t size = sizeof(Word);
+        Word a0, a1, b0, b1;
+        std::memcpy(&a0, a, size);
+        std::memcpy(&b0, b, size);
+        std::memcpy(&a1, a + n - size, size);
+        std::memcpy(&b1, b + n - size, size);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
     }
 }
 
