@@ -138,22 +138,11 @@ void EndedIds::compact()
         rehash(slots);
 }
 
-struct PageBuilder::Line {
+// A line as the builder counts it: as read, with its game's key and its
+// local date as a number.
+struct PageBuilder::Line : journal::LineView {
     GameKey key;
-    std::int64_t utcMs = 0;
-    std::string_view localDate;
-    std::int32_t date = 0;  // the local date as a number
-    std::string_view time;
-    Game game = Game::Click;
-    int level = 0;
-    bool turned = false;
-    Event event = Event::Answer;
-    std::string_view target;
-    std::string_view answer;
-    std::string_view answerSquare;
-    bool right = false;
-    std::int64_t ms = 0;
-    double score = 0;
+    std::int32_t date = 0;
 };
 
 PageBuilder::PageBuilder(std::string name, ReadOptions options, Detail detail)
@@ -437,23 +426,7 @@ void PageBuilder::add(const Entry& entry)
 
 void PageBuilder::add(const journal::LineView& v)
 {
-    // Every member given, so that none is written twice.
-    const Line line{.key = GameKey{v.gameId, 0},
-                    .utcMs = v.utcMs,
-                    .localDate = v.localDate,
-                    .date = dateNumberOf(v.localDate),
-                    .time = v.time,
-                    .game = v.game,
-                    .level = v.level,
-                    .turned = v.turned,
-                    .event = v.event,
-                    .target = v.target,
-                    .answer = v.answer,
-                    .answerSquare = v.answerSquare,
-                    .right = v.right,
-                    .ms = v.ms,
-                    .score = v.score};
-    addLine(line);
+    addLine(Line{v, GameKey{v.gameId, 0}, dateNumberOf(v.localDate)});
 }
 
 // Most lines are of the day of the line before.
