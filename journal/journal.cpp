@@ -772,6 +772,26 @@ template <typename Number>
     return p;
 }
 
+// The game writes a line's id and its time, with the UTC offset, at fixed
+// places: where they read, they hold no comma and no quote.
+constexpr std::size_t idEnd = 16, timeEnd = 46;
+
+// The id and the instant of a line at those places; false where they are
+// not there so.
+[[gnu::always_inline]] inline bool readHeadInPlace(std::string_view bytes, std::uint64_t& id, LineView& v)
+{
+    return bytes.size() > timeEnd && bytes[idEnd] == ',' && bytes[timeEnd] == ','
+        && idNumber(bytes.substr(0, idEnd), id) && instantOf(bytes.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs);
+}
+
+// The rest of a line read in place: its id, its time as written and its date.
+[[gnu::always_inline]] inline void keepHead(std::string_view bytes, std::uint64_t id, LineView& v)
+{
+    v.gameId = id;
+    v.time = bytes.substr(idEnd + 1, timeEnd - idEnd - 1);
+    v.localDate = v.time.substr(0, 10);
+}
+
 }  // namespace
 
 bool readLine(std::string_view line, LineView& v)
@@ -779,17 +799,12 @@ bool readLine(std::string_view line, LineView& v)
     FieldRoom room;
     std::string_view* const f = room.f;
     std::uint64_t id;
-    // The game writes its id and its time, with the UTC offset, at fixed
-    // places: where they read, they hold no comma and no quote, and the
-    // fields are split from the third on.
-    constexpr std::size_t idEnd = 16, timeEnd = 46;
-    if (line.size() > timeEnd && line[idEnd] == ',' && line[timeEnd] == ','
-        && idNumber(line.substr(0, idEnd), id) && instantOf(line.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs)) {
+    // With the id and the time where the game writes them, an answer is read
+    // in one pass, and any other line's fields are split from the third on.
+    if (readHeadInPlace(line, id, v)) {
         const char* const lineEnd = line.data() + line.size();
         if (readAnswerInPlace(line.data() + timeEnd + 1, lineEnd, v) == lineEnd - 2) {
-            v.gameId = id;
-            v.time = line.substr(idEnd + 1, timeEnd - idEnd - 1);
-            v.localDate = v.time.substr(0, 10);
+            keepHead(line, id, v);
             return true;
         }
         f[0] = line.substr(0, idEnd);
@@ -840,10 +855,8 @@ bool readLine(std::string_view line, LineView& v)
 
 std::size_t readAnswerLine(std::string_view bytes, LineView& v)
 {
-    constexpr std::size_t idEnd = 16, timeEnd = 46;
     std::uint64_t id;
-    if (bytes.size() <= timeEnd || bytes[idEnd] != ',' || bytes[timeEnd] != ','
-        || !idNumber(bytes.substr(0, idEnd), id) || !instantOf(bytes.substr(idEnd + 1, timeEnd - idEnd - 1), v.utcMs))
+    if (!readHeadInPlace(bytes, id, v))
         return 0;
     const char* const end = bytes.data() + bytes.size();
     const char* const tail = readAnswerInPlace(bytes.data() + timeEnd + 1, end, v);
@@ -857,9 +870,7 @@ std::size_t readAnswerLine(std::string_view bytes, LineView& v)
         length = std::size_t(tail + 3 - bytes.data());
     else
         return 0;
-    v.gameId = id;
-    v.time = bytes.substr(idEnd + 1, timeEnd - idEnd - 1);
-    v.localDate = v.time.substr(0, 10);
+    keepHead(bytes, id, v);
     return length;
 }
 
