@@ -199,27 +199,11 @@ QString classCell(const ClassRow& row, int column)
     return {};
 }
 
-ClassTableModel::ClassTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+ClassTableModel::ClassTableModel(QObject* parent) : FolderRowsModel(parent) {}
 
-void ClassTableModel::setRows(std::vector<ClassRow> rows)
+void ClassTableModel::sortRows(int column, bool ascending)
 {
-    beginResetModel();
-    rows_ = std::move(rows);
-    sortShown(rows_, ClassColumn(sortColumn_), ascending_);
-    endResetModel();
-}
-
-int ClassTableModel::rowOf(const std::string& folder) const
-{
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r].folder == folder)
-            return int(r);
-    return -1;
-}
-
-int ClassTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
+    sortShown(rows_, ClassColumn(column), ascending);
 }
 
 int ClassTableModel::columnCount(const QModelIndex& parent) const
@@ -285,27 +269,6 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, i
             return headerText(section);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-void ClassTableModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= columns)
-        return;
-    sortColumn_ = column;
-    ascending_ = order == Qt::AscendingOrder;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // The view's current row and selection follow their players: a row is
-    // known by its folder.
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::string> folders;
-    for (const QModelIndex& index : before)
-        folders.push_back(rows_[std::size_t(index.row())].folder);
-    sortShown(rows_, ClassColumn(column), ascending_);
-    for (int i = 0; i < before.size(); ++i) {
-        const int moved = rowOf(folders[std::size_t(i)]);
-        changePersistentIndex(before[i], moved < 0 ? QModelIndex() : index(moved, before[i].column()));
-    }
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace tivirim::progress::qt

@@ -4,39 +4,25 @@
 
 #include <vector>
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
 #include "progress/progress_model.h"
 
+#include "progress/qt/folder_rows_model.h"
+
 namespace tivirim::progress::qt {
 
-class ClassTableModel : public QAbstractTableModel {
+class ClassTableModel : public FolderRowsModel<ClassRow> {
     Q_OBJECT
 public:
-    // The player's folder, for opening the row's page.
-    static constexpr int folderRole = Qt::UserRole + 1;
-
     explicit ClassTableModel(QObject* parent = nullptr);
 
-    // New rows, sorted as the table was last sorted.
-    void setRows(std::vector<ClassRow> rows);
-    // In the order shown.
-    const std::vector<ClassRow>& rows() const { return rows_; }
-    const ClassRow& row(int index) const { return rows_.at(std::size_t(index)); }
-    // The row of a player's folder; -1 for none.
-    int rowOf(const std::string& folder) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    std::vector<ClassRow> rows_;
-    int sortColumn_ = 0;
-    bool ascending_ = true;
+    void sortRows(int column, bool ascending) override;
 };
 
 // The headers and the cells as the screen shows them, for the table's PDF.

@@ -64,27 +64,11 @@ QString schoolCell(const SchoolRow& row, int column)
     return {};
 }
 
-SchoolTableModel::SchoolTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+SchoolTableModel::SchoolTableModel(QObject* parent) : FolderRowsModel(parent) {}
 
-void SchoolTableModel::setRows(std::vector<SchoolRow> rows)
+void SchoolTableModel::sortRows(int column, bool ascending)
 {
-    beginResetModel();
-    rows_ = std::move(rows);
-    sortSchoolRows(rows_, SchoolColumn(sortColumn_), ascending_);
-    endResetModel();
-}
-
-int SchoolTableModel::rowOf(const std::string& folder) const
-{
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r].folder == folder)
-            return int(r);
-    return -1;
-}
-
-int SchoolTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
+    sortSchoolRows(rows_, SchoolColumn(column), ascending);
 }
 
 int SchoolTableModel::columnCount(const QModelIndex& parent) const
@@ -141,27 +125,6 @@ QVariant SchoolTableModel::headerData(int section, Qt::Orientation orientation, 
             return headerText(section);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-void SchoolTableModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= columns)
-        return;
-    sortColumn_ = column;
-    ascending_ = order == Qt::AscendingOrder;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // The view's current row and selection follow their classes: a row is
-    // known by its folder.
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::string> folders;
-    for (const QModelIndex& index : before)
-        folders.push_back(rows_[std::size_t(index.row())].folder);
-    sortSchoolRows(rows_, SchoolColumn(column), ascending_);
-    for (int i = 0; i < before.size(); ++i) {
-        const int moved = rowOf(folders[std::size_t(i)]);
-        changePersistentIndex(before[i], moved < 0 ? QModelIndex() : index(moved, before[i].column()));
-    }
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace tivirim::progress::qt

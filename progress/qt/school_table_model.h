@@ -5,39 +5,25 @@
 
 #include <vector>
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
 #include "progress/school.h"
 
+#include "progress/qt/folder_rows_model.h"
+
 namespace tivirim::progress::qt {
 
-class SchoolTableModel : public QAbstractTableModel {
+class SchoolTableModel : public FolderRowsModel<SchoolRow> {
     Q_OBJECT
 public:
-    // The class's folder, for opening its table.
-    static constexpr int folderRole = Qt::UserRole + 1;
-
     explicit SchoolTableModel(QObject* parent = nullptr);
 
-    // New rows, sorted as the table was last sorted.
-    void setRows(std::vector<SchoolRow> rows);
-    // In the order shown.
-    const std::vector<SchoolRow>& rows() const { return rows_; }
-    const SchoolRow& row(int index) const { return rows_.at(std::size_t(index)); }
-    // The row of a class's folder; -1 for none.
-    int rowOf(const std::string& folder) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    std::vector<SchoolRow> rows_;
-    int sortColumn_ = 0;
-    bool ascending_ = true;
+    void sortRows(int column, bool ascending) override;
 };
 
 // The headers and the cells as the screen shows them, for the table's PDF.
