@@ -12,7 +12,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
@@ -185,17 +185,9 @@ private slots:
         environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QString::fromLatin1(windowAt100), file);
-        QProcess game;
-        game.setProcessEnvironment(environment);
-        game.start(QCoreApplication::applicationFilePath(), {});
-        const bool ended = game.waitForFinished(2 * waitLimitMs);
-        if (!ended) {
-            game.kill();
-            game.waitForFinished();
-        }
-        QVERIFY2(ended, "the window at 100 % was not grabbed in time");
-        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
-                 game.readAllStandardError().constData());
+        const auto game = tivirim::qt::testing::runThisProgramAgain(environment, QString(), 2 * waitLimitMs);
+        QVERIFY2(game.ended, "the window at 100 % was not grabbed in time");
+        QVERIFY2(game.exitedWell, game.errors.constData());
         const QImage now = QImage(file).convertToFormat(QImage::Format_RGB32);
         const QImage before = QImage(TIVIRIM_ASSETS "/../package/screenshot.png").convertToFormat(QImage::Format_RGB32);
         QCOMPARE(now.size(), before.size());

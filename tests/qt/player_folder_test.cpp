@@ -14,7 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -332,27 +332,17 @@ private slots:
             put(blocker, "a file, not a folder");
             environment.insert(QStringLiteral("XDG_DATA_HOME"), blocker);
         }
-        QProcess game;
-        game.setProcessEnvironment(environment);
-        game.setWorkingDirectory(root_.path());
-        game.start(QCoreApplication::applicationFilePath(), {});
-        const bool ended = game.waitForFinished(2 * waitLimitMs);
-        if (!ended) {
-            game.kill();
-            game.waitForFinished();
-        }
-        const QByteArray output = game.readAllStandardOutput();
-        QVERIFY2(ended, "the installed game did not end");
-        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
-                 qPrintable(output + '\n' + game.readAllStandardError()));
-        const QJsonObject seen = QJsonDocument::fromJson(output).object();
-        QVERIFY2(seen.value("gameWindow").toBool(), output.constData());
+        const auto game = tivirim::qt::testing::runThisProgramAgain(environment, root_.path(), 2 * waitLimitMs);
+        QVERIFY2(game.ended, "the installed game did not end");
+        QVERIFY2(game.exitedWell, qPrintable(game.output + '\n' + game.errors));
+        const QJsonObject seen = QJsonDocument::fromJson(game.output).object();
+        QVERIFY2(seen.value("gameWindow").toBool(), game.output.constData());
         const QJsonArray boxes = seen.value("boxes").toArray();
         if (!blocked) {
-            QVERIFY2(boxes.isEmpty(), output.constData());
+            QVERIFY2(boxes.isEmpty(), game.output.constData());
             return;
         }
-        QVERIFY2(boxes.size() == 1, output.constData());
+        QVERIFY2(boxes.size() == 1, game.output.constData());
         const QJsonObject box = boxes.first().toObject();
         QCOMPARE(box.value("title").toString(), QStringLiteral("Тивирим"));
         const QString text = box.value("text").toString();
@@ -415,28 +405,18 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), home_);
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
-        QProcess game;
-        game.setProcessEnvironment(environment);
-        game.setWorkingDirectory(root_.path());
-        game.start(QCoreApplication::applicationFilePath(), {});
-        const bool ended = game.waitForFinished(2 * waitLimitMs);
-        if (!ended) {
-            game.kill();
-            game.waitForFinished();
-        }
-        const QByteArray output = game.readAllStandardOutput();
+        const auto game = tivirim::qt::testing::runThisProgramAgain(environment, root_.path(), 2 * waitLimitMs);
         QFile::remove(file);
-        QVERIFY2(ended, "the installed game did not end");
-        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
-                 qPrintable(output + '\n' + game.readAllStandardError()));
-        const QJsonObject seen = QJsonDocument::fromJson(output).object();
-        QVERIFY2(seen.value("gameWindow").toBool(), output.constData());
+        QVERIFY2(game.ended, "the installed game did not end");
+        QVERIFY2(game.exitedWell, qPrintable(game.output + '\n' + game.errors));
+        const QJsonObject seen = QJsonDocument::fromJson(game.output).object();
+        QVERIFY2(seen.value("gameWindow").toBool(), game.output.constData());
 
         const QJsonArray boxes = seen.value("boxes").toArray();
         if (message.isEmpty()) {
-            QVERIFY2(boxes.isEmpty(), output.constData());
+            QVERIFY2(boxes.isEmpty(), game.output.constData());
         } else {
-            QVERIFY2(boxes.size() == 1, output.constData());
+            QVERIFY2(boxes.size() == 1, game.output.constData());
             const QJsonObject box = boxes.first().toObject();
             QCOMPARE(box.value("title").toString(), QStringLiteral("Тивирим"));
             QCOMPARE(box.value("text").toString(), filled(message));

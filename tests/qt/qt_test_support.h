@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QStyle>
 #include <QString>
@@ -141,6 +143,34 @@ inline void typeText(QWidget* widget, const QString& text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// This test program started again with the environment given (in folder,
+// unless empty), as a test that plays the game in a process of its own:
+// waited for at most limitMs and killed past that.
+struct RunAgain {
+    bool ended = false;  // by itself, within the limit
+    bool exitedWell = false;  // ended normally, with status 0
+    QByteArray output;
+    QByteArray errors;
+};
+inline RunAgain runThisProgramAgain(const QProcessEnvironment& environment, const QString& folder, int limitMs)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        program.setWorkingDirectory(folder);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    RunAgain run;
+    run.ended = program.waitForFinished(limitMs);
+    if (!run.ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    run.exitedWell = run.ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    run.output = program.readAllStandardOutput();
+    run.errors = program.readAllStandardError();
+    return run;
 }
 
 }  // namespace tivirim::qt::testing

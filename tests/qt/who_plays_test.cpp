@@ -12,7 +12,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
@@ -378,20 +378,10 @@ private slots:
         environment.insert(QString::fromLatin1(asTheGame), QStringLiteral("1"));
         environment.insert(QString::fromLatin1(keysToPress), keys);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QProcess game;
-        game.setProcessEnvironment(environment);
-        game.setWorkingDirectory(folder);
-        game.start(QCoreApplication::applicationFilePath(), {});
-        const bool ended = game.waitForFinished(2 * waitLimitMs);
-        if (!ended) {
-            game.kill();
-            game.waitForFinished();
-        }
-        const QByteArray output = game.readAllStandardOutput();
-        QVERIFY2(ended, "the game did not end");
-        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
-                 qPrintable(output + '\n' + game.readAllStandardError()));
-        const QJsonObject seen = QJsonDocument::fromJson(output).object();
+        const auto game = tivirim::qt::testing::runThisProgramAgain(environment, folder, 2 * waitLimitMs);
+        QVERIFY2(game.ended, "the game did not end");
+        QVERIFY2(game.exitedWell, qPrintable(game.output + '\n' + game.errors));
+        const QJsonObject seen = QJsonDocument::fromJson(game.output).object();
         QCOMPARE(seen.value("asked").toVariant().toStringList(), asked);
         QCOMPARE(seen.value("boxes").toVariant().toStringList(), boxes);
         QCOMPARE(seen.value("gameWindow").toBool(), keys != QLatin1String("Escape"));
