@@ -18,6 +18,16 @@ struct ReadCounts {
     std::int64_t entries = 0;  // lines read as entries
     std::int64_t skipped = 0;  // lines that are no entry (the header aside)
     bool tornLastLine = false; // the bytes end inside a line
+
+    // The counts of another journal's lines taken in too.
+    ReadCounts& operator+=(const ReadCounts& other)
+    {
+        lines += other.lines;
+        entries += other.entries;
+        skipped += other.skipped;
+        tornLastLine = tornLastLine || other.tornLastLine;
+        return *this;
+    }
 };
 
 class JournalReader {

@@ -985,10 +985,7 @@ ClassResult FolderFollower::klass() const
         const ClassRow& row = j->row ? *j->row : *made;
         const ReadReport& report = row.report;
         all.bytes += report.bytes;
-        all.counts.lines += report.counts.lines;
-        all.counts.entries += report.counts.entries;
-        all.counts.skipped += report.counts.skipped;
-        all.counts.tornLastLine = all.counts.tornLastLine || report.counts.tornLastLine;
+        all.counts += report.counts;
         all.repeatedLines += report.repeatedLines;
         all.futureLines += report.futureLines;
         if (!j->reached)

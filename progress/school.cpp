@@ -32,10 +32,7 @@ std::string inClass(const std::string& player, const std::string& klass)
 
 void addReport(ReadReport& school, const ReadReport& klass, const std::string& className)
 {
-    school.counts.lines += klass.counts.lines;
-    school.counts.entries += klass.counts.entries;
-    school.counts.skipped += klass.counts.skipped;
-    school.counts.tornLastLine = school.counts.tornLastLine || klass.counts.tornLastLine;
+    school.counts += klass.counts;
     school.bytes += klass.bytes;
     school.unwritableFolders += klass.unwritableFolders;
     school.unreadableJournals += klass.unreadableJournals;

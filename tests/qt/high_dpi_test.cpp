@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProcessEnvironment>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>

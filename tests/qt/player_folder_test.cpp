@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcessEnvironment>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>

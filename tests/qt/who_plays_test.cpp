@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcessEnvironment>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
