@@ -50,6 +50,7 @@
 #include "progress/qt/qt_environment.h"
 #include "progress/reading.h"
 #include "tests/progress_qt/dialog_answer.h"
+#include "tests/progress_qt/window_support.h"
 
 using namespace tivirim::progress;
 using tivirim::progress::qt::BoardView;
@@ -57,34 +58,13 @@ using tivirim::progress::qt::FolderReading;
 using tivirim::progress::qt::ProgressWindow;
 using Showing = ProgressWindow::Showing;
 
-namespace {
+using namespace tivirim::progress::testing;
 
-// The longest a test waits for a read or a dialog: far beyond what either
-// takes on a loaded machine, a guard against a hang and no measure of speed.
-constexpr int limitMs = 10000;
+namespace {
 
 const QString fixtures = QStringLiteral(FIXTURES);
 const QString fixtureClass = fixtures + QStringLiteral("/class");
 const QString fortnight = fixtures + QStringLiteral("/player/Маша");
-
-template <class T = QWidget>
-T* child(const QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        qFatal("the window has no child named %s", name);
-    return found;
-}
-
-bool readingEnds(const ProgressWindow& window)
-{
-    return QTest::qWaitFor([&] { return !window.reading(); }, limitMs);
-}
-
-QString cell(const QTableView* table, int row, int column)
-{
-    return table->model()->index(row, column).data().toString();
-}
 
 QStringList names(const QTableView* table)
 {
@@ -126,12 +106,6 @@ protected:
 private:
     std::function<void(QEvent*)> see_;
 };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A copy of the fixture class in a folder of the test's own.
 bool copyClass(const QString& to)

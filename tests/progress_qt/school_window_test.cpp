@@ -35,6 +35,7 @@
 #include "progress/reading.h"
 #include "progress/school.h"
 #include "tests/progress_qt/dialog_answer.h"
+#include "tests/progress_qt/window_support.h"
 
 using namespace tivirim::progress;
 namespace journal = tivirim::journal;
@@ -42,30 +43,9 @@ using tivirim::progress::qt::FolderReading;
 using tivirim::progress::qt::ProgressWindow;
 using Showing = ProgressWindow::Showing;
 
+using namespace tivirim::progress::testing;
+
 namespace {
-
-// The longest a test waits for a read or a dialog: a guard against a hang,
-// no measure of speed.
-constexpr int limitMs = 10000;
-
-template <class T = QWidget>
-T* child(const QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        qFatal("the window has no child named %s", name);
-    return found;
-}
-
-bool readingEnds(const ProgressWindow& window)
-{
-    return QTest::qWaitFor([&] { return !window.reading(); }, limitMs);
-}
-
-QString cell(const QTableView* table, int row, int column)
-{
-    return table->model()->index(row, column).data().toString();
-}
 
 QStringList column(const QTableView* table, int c)
 {
@@ -143,12 +123,6 @@ bool makeSchool(const QString& school)
            put(school + "/4а/Борис/journal.csv", header + answers("00000000000000b1", 21, 11, 4, 1)) &&
            put(school + "/4б/Вера/journal.csv", header + answers("00000000000000c1", 22, 12, 3, 2)) &&
            QDir().mkpath(school + "/4б/Гоша");
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A login of this machine whose full name differs from the login, read
