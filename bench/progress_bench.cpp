@@ -31,17 +31,15 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "grid/square_table.h"
 #include "journal/journal.h"
+#include "bench/run_again.h"
 #include "bench/year_of_play.h"
 #include "progress/reading.h"
 
-extern char** environ;
 
 // Every allocation of this program counted, for the heap's peak: only in
 // a run for the peak (--peak), so that the threads of a timed reading don't
@@ -183,36 +181,10 @@ std::string peaks()
 // The peak memory of this program run afresh to read a folder (or none).
 std::string peakOfFreshRun(const std::string& folder)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return "?";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string mode = "--peak";
-    std::string where = folder;
-    char* argv[] = {self.data(), mode.data(), where.data(), nullptr};
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (error != 0) {
-        close(out[0]);
-        return "?";
-    }
-    std::string text;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0)
-        text.append(chunk, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    std::string text = tivirim::bench::runAgain("--peak", folder).output;
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    return text;
+    return text.empty() ? "?" : text;
 }
 
 }  // namespace

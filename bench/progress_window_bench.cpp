@@ -27,9 +27,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -43,11 +40,11 @@
 
 #include "grid/square_table.h"
 #include "journal/journal.h"
+#include "bench/run_again.h"
 #include "bench/year_of_play.h"
 #include "progress/qt/folder_reading.h"
 #include "progress/qt/progress_window.h"
 
-extern char** environ;
 
 using tivirim::progress::qt::FolderReading;
 using tivirim::progress::qt::ProgressWindow;
@@ -153,49 +150,15 @@ std::int64_t warm(const std::string& folder)
     return bytes;
 }
 
-long long monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 // This program run afresh as the window alone: the time from its spawn to
 // the monotonic time it prints, in ms; a negative number when it failed.
 double startOnce(const std::string& folder)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string mode = "--window";
-    std::string where = folder;
-    char* argv[] = {self.data(), mode.data(), where.data(), nullptr};
-    const long long start = monotonicNs();
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (error != 0) {
-        close(out[0]);
-        return -1;
-    }
-    std::string text;
-    char chunk[64];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0)
-        text.append(chunk, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const tivirim::bench::RunAgain run = tivirim::bench::runAgain("--window", folder);
     long long shown = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lld", &shown) != 1)
+    if (!run.ran || std::sscanf(run.output.c_str(), "%lld", &shown) != 1)
         return -1;
-    return double(shown - start) / 1e6;
+    return double(shown - run.startedNs) / 1e6;
 }
 
 // The window as the program starts it: with a school, until its table of
@@ -219,7 +182,7 @@ int windowAlone(int argc, char* argv[])
                 return;
             look.stop();
             window.repaint();
-            std::printf("%lld\n", monotonicNs());
+            std::printf("%lld\n", tivirim::bench::monotonicNs());
             std::fflush(stdout);
             QApplication::quit();
         });
