@@ -410,6 +410,14 @@ struct ListStamp {
     bool operator==(const ListStamp&) const = default;
 };
 
+// Where a class's row is: a sub-folder, or a listed name whose folder is
+// not made yet (no folder there is then no play yet).
+struct RowPlace {
+    std::string name;
+    std::string path;
+    bool listed = false;
+};
+
 ListStamp listStamp(const std::string& folder)
 {
     ListStamp stamp;
@@ -504,8 +512,8 @@ struct FolderFollower::State {
     }
     bool listRows(const CancelFn& cancel, bool& changed);
     void readListWhenChanged();
-    void addListedRows(std::vector<SubFolder>& sub, std::vector<bool>& isListed) const;
-    bool addSharedLogins(std::vector<SubFolder>& sub, std::vector<bool>& isListed, const CancelFn& cancel) const;
+    void addListedRows(std::vector<RowPlace>& places) const;
+    bool addSharedLogins(std::vector<RowPlace>& places, const CancelFn& cancel) const;
     bool readJournals(const ProgressFn& progress, const CancelFn& cancel, bool& changed);
     int threadsFor(const std::vector<std::size_t>& toRead, std::int64_t bytes) const;
     enum class Parallel { Done, Stopped, Again };
@@ -654,25 +662,20 @@ void FolderFollower::State::readListWhenChanged()
 
 // The rows a class list adds to the sub-folders: each listed name with no
 // folder yet, at the folder it will have, and the journal shared at the
-// top of the folder, when there is one. isListed tells, row by row, which
-// names are on the list.
-void FolderFollower::State::addListedRows(std::vector<SubFolder>& sub, std::vector<bool>& isListed) const
+// top of the folder, when there is one. A sub-folder of a listed name is
+// marked listed too.
+void FolderFollower::State::addListedRows(std::vector<RowPlace>& places) const
 {
-    isListed.assign(sub.size(), false);
     for (const std::string& name : listed) {
         const auto there =
-            std::find_if(sub.begin(), sub.end(), [&name](const SubFolder& s) { return s.name == name; });
-        if (there != sub.end()) {
-            isListed[std::size_t(there - sub.begin())] = true;
-            continue;
-        }
-        sub.push_back({name, (fs::path(folder) / name).string()});
-        isListed.push_back(true);
+            std::find_if(places.begin(), places.end(), [&name](const RowPlace& p) { return p.name == name; });
+        if (there != places.end())
+            there->listed = true;
+        else
+            places.push_back({name, inFolder(folder, name), true});
     }
-    if (!listed.empty() && present(inFolder(folder, journal::fileName))) {
-        sub.push_back({sharedJournalName, folder});
-        isListed.push_back(false);
-    }
+    if (!listed.empty() && present(inFolder(folder, journal::fileName)))
+        places.push_back({sharedJournalName, folder});
 }
 
 // A row's folder that is the game's folder of children who share one
@@ -680,43 +683,34 @@ void FolderFollower::State::addListedRows(std::vector<SubFolder>& sub, std::vect
 // may) stands for those children: each of its rows (a child's folder, a
 // listed name, the journal they shared) is a row here in its place, named
 // with the folder's name, «Аня (4б)». False when asked to stop.
-bool FolderFollower::State::addSharedLogins(std::vector<SubFolder>& sub, std::vector<bool>& isListed,
-                                            const CancelFn& cancel) const
+bool FolderFollower::State::addSharedLogins(std::vector<RowPlace>& places, const CancelFn& cancel) const
 {
-    std::vector<SubFolder> rows;
-    std::vector<bool> rowsListed;
-    for (std::size_t i = 0; i < sub.size(); ++i) {
+    std::vector<RowPlace> rows;
+    for (RowPlace& place : places) {
         const std::vector<std::string> names =
-            sub[i].path == folder ? std::vector<std::string>{} : listedNames(sub[i].path);
+            place.path == folder ? std::vector<std::string>{} : listedNames(place.path);
         if (names.empty()) {
-            rows.push_back(std::move(sub[i]));
-            rowsListed.push_back(isListed[i]);
+            rows.push_back(std::move(place));
             continue;
         }
         bool cancelled = false;
-        auto children = subFolders(sub[i].path, cancel, cancelled);
+        auto children = subFolders(place.path, cancel, cancelled);
         if (cancelled)
             return false;
-        std::vector<SubFolder> inner = children ? std::move(*children) : std::vector<SubFolder>{};
-        const auto named = [&sub, i](const std::string& child) { return child + " (" + sub[i].name + ")"; };
-        for (SubFolder& child : inner) {
+        const auto named = [&place](const std::string& child) { return child + " (" + place.name + ")"; };
+        const std::size_t first = rows.size();
+        for (SubFolder& child : children.value_or(std::vector<SubFolder>{}))
             rows.push_back({named(child.name), std::move(child.path)});
-            rowsListed.push_back(false);  // a folder there: no list needed to tell its state
-        }
         for (const std::string& name : names) {
-            const std::string path = (fs::path(sub[i].path) / name).string();
-            if (std::none_of(rows.begin(), rows.end(), [&path](const SubFolder& r) { return r.path == path; })) {
-                rows.push_back({named(name), path});
-                rowsListed.push_back(true);
-            }
+            const std::string path = inFolder(place.path, name);
+            if (std::none_of(rows.begin() + std::ptrdiff_t(first), rows.end(),
+                             [&path](const RowPlace& r) { return r.path == path; }))
+                rows.push_back({named(name), path, true});
         }
-        if (present(inFolder(sub[i].path, journal::fileName))) {
-            rows.push_back({named(sharedJournalName), sub[i].path});
-            rowsListed.push_back(false);
-        }
+        if (present(inFolder(place.path, journal::fileName)))
+            rows.push_back({named(sharedJournalName), place.path});
     }
-    sub = std::move(rows);
-    isListed = std::move(rowsListed);
+    places = std::move(rows);
     return true;
 }
 
@@ -741,23 +735,19 @@ bool FolderFollower::State::listRows(const CancelFn& cancel, bool& changed)
     if (now != classState)
         changed = true;
     classState = now;
-    std::vector<SubFolder> sub = found ? std::move(*found) : std::vector<SubFolder>{};
-    std::vector<bool> isListed;
-    if (found)
-        addListedRows(sub, isListed);
-    else
-        isListed.assign(sub.size(), false);
-    if (!addSharedLogins(sub, isListed, cancel))
+    std::vector<RowPlace> places;
+    if (found) {
+        for (SubFolder& sub : *found)
+            places.push_back({std::move(sub.name), std::move(sub.path)});
+        addListedRows(places);
+    }
+    if (!addSharedLogins(places, cancel))
         return false;
-    std::vector<std::size_t> order(sub.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&sub](std::size_t a, std::size_t b) { return nameBefore(sub[a].name, sub[b].name); });
+    std::stable_sort(places.begin(), places.end(),
+                     [](const RowPlace& a, const RowPlace& b) { return nameBefore(a.name, b.name); });
     std::vector<std::unique_ptr<Journal>> rows;
     bool renew = false;
-    for (const std::size_t i : order) {
-        const SubFolder& s = sub[i];
+    for (const RowPlace& s : places) {
         const auto known = std::find_if(journals.begin(), journals.end(), [&](const std::unique_ptr<Journal>& j) {
             return j && j->name == s.name && j->folder == s.path;
         });
@@ -767,8 +757,8 @@ bool FolderFollower::State::listRows(const CancelFn& cancel, bool& changed)
             rows.push_back(makeJournal(s.name, s.path));
             changed = true;
         }
-        if (rows.back()->listed != isListed[i]) {
-            rows.back()->listed = isListed[i];
+        if (rows.back()->listed != s.listed) {
+            rows.back()->listed = s.listed;
             changed = true;
         }
     }
