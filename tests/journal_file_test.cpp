@@ -236,7 +236,7 @@ bool splitLines(const std::string& bytes, std::vector<std::string>& lines)
 void appendWith(JournalMaking making, const std::string& line, Report& r)
 {
     bool headerDue = false;
-    const int fd = openJournalFile("journal.csv", making, headerDue);
+    const int fd = openJournalFile(AT_FDCWD, "journal.csv", making, headerDue);
     if (fd < 0) {
         r["error"] = std::string("no journal: ") + std::strerror(errno);
         return;
@@ -674,11 +674,11 @@ TEST(JournalFileOnDisk, HeaderThatFindsNoRoomLeavesNoFile)
                 return;
             }
             bool headerDue = false;
-            const int refused = openJournalFile("journal.csv", making, headerDue);
+            const int refused = openJournalFile(AT_FDCWD, "journal.csv", making, headerDue);
             out["refused"] = refused < 0 ? "yes" : "no";
             out["files with no room"] = listing(".");
             setrlimit(RLIMIT_FSIZE, &before);
-            const int made = openJournalFile("journal.csv", making, headerDue);
+            const int made = openJournalFile(AT_FDCWD, "journal.csv", making, headerDue);
             out["made"] = made >= 0 && !headerDue ? "yes" : "no";
             out["files"] = listing(".");
         });
@@ -714,7 +714,7 @@ TEST(JournalFileOnDisk, LeftByAKilledMaking)
     plant("journal.csv.backup", 120);
     plant("journal.csv.0123456789AB", 120);
     bool headerDue = true;
-    const int fd = openJournalFile("journal.csv", JournalMaking::Rename, headerDue);
+    const int fd = openJournalFile(AT_FDCWD, "journal.csv", JournalMaking::Rename, headerDue);
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_FALSE(headerDue);

@@ -220,11 +220,6 @@ bool stillThere(int folder, const std::string& fileName, int fd)
 
 }  // namespace
 
-int openJournalFile(const std::string& fileName, JournalMaking making, bool& headerDue)
-{
-    return openJournalFile(AT_FDCWD, fileName, making, headerDue);
-}
-
 int openJournalFile(int folder, const std::string& fileName, JournalMaking making, bool& headerDue)
 {
     headerDue = false;

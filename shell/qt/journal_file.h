@@ -57,14 +57,12 @@ private:
 // the first line.
 enum class JournalMaking { Rename, Link, InPlace };
 
-// The journal under fileName opened for appending, made when it is not
-// there, from the given way of making on; -1 when it can't be opened or
-// made, or is no regular file with that one name (a link of either kind).
-// headerDue tells that the file is empty: the first line written brings
-// the header.
-int openJournalFile(const std::string& fileName, JournalMaking making, bool& headerDue);
-// The same in the folder open as folder (AT_FDCWD: the working directory),
-// every name looked up, made and linked within it.
+// The journal under fileName in the folder open as folder (AT_FDCWD: the
+// working directory) opened for appending, made when it is not there, from
+// the given way of making on, every name looked up, made and linked within
+// that folder; -1 when it can't be opened or made, or is no regular file
+// with that one name (a link of either kind). headerDue tells that the
+// file is empty: the first line written brings the header.
 int openJournalFile(int folder, const std::string& fileName, JournalMaking making, bool& headerDue);
 
 // The guest's journal: the game's ids, times and milliseconds as ever, and
